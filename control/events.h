@@ -12,17 +12,38 @@
 
 namespace purgewell {
 
+// The full figures behind an event's 32-bit counts: OnFileDeleteProgress's bytes
+// processed and total, OnFreeSpaceWipeProgress's KB cleared and total KB.
+struct FullFigures {
+  uint64_t first = 0;
+  uint64_t second = 0;
+};
+
 class PURGEWELL_API PurgewellEvents {
  public:
   virtual ~PurgewellEvents();
   // One event, by its identifier, with its arguments in declaration order.
   virtual void Invoke(int32_t eventId, const std::vector<Variant>& args) = 0;
+  // The same event with the full figures behind its counts (zero for events
+  // without counts); what the control calls. Hosts that want only the described
+  // 32-bit arguments override Invoke alone.
+  virtual void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
+                          const FullFigures& figures);
 };
 
 // Decodes Invoke into one virtual call per event; override the ones you need.
 class PURGEWELL_API PurgewellEventHandler : public PurgewellEvents {
  public:
   void Invoke(int32_t eventId, const std::vector<Variant>& args) override;
+  void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
+                  const FullFigures& figures) override;
+
+  // The progress events with their full figures; by default they call the
+  // 32-bit handlers below with the low 32 bits.
+  virtual void OnFileDeleteProgressFull(uint64_t bytesProcessed, uint64_t totalFileSize,
+                                        int32_t lCurrentPassNumber, const std::string& sFileName);
+  virtual void OnFreeSpaceWipeProgressFull(const std::string& sDrive, int32_t lPercentage,
+                                           uint64_t kbCleared, uint64_t totalFreeSpaceKB);
 
   virtual void OnFileDeleteProgress(int32_t /*lBytesProcessed*/, int32_t /*lTotalFileSize*/,
                                     int32_t /*lCurrentPassNumber*/,

@@ -22,80 +22,163 @@ std::string CShredEngine::FullPath(const std::string& path) {
   return full;
 }
 
+namespace {
+
+constexpr const char* kOtherMountFolderText =
+    "This folder is on another mounted file system than the tree (a mount point or a bind "
+    "mount), so it was neither entered nor removed.";
+
+}  // namespace
+
 void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   IncludeSubfolders = true;
   ErrorNumber = 0;
+  NameEntries = true;
   const std::string full = FullPath(folder);
-  const Result<int> opened = platform_->OpenFolder(kCurrentFolder, full);
-  if (opened.ok()) {
-    const Result<EntryInfo> self = platform_->Describe(opened.value);
-    const Result<EntryInfo> root = platform_->Lookup(kCurrentFolder, "/");
-    // The root of the whole system is never a tree to destroy.
-    if (self.ok() && root.ok() && self.value.device == root.value.device &&
-        self.value.inode == root.value.inode) {
-      platform_->Close(opened.value);
-      ReportSystemError(EPERM);
-      return;
-    }
-    if (self.ok()) WalkFolder(opened.value, full, {}, true, self.value.mount);
-    platform_->Close(opened.value);
+  if (RemoveTree(full)) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
+}
+
+bool CShredEngine::RemoveTree(const std::string& full) {
+  // The tree is found inside its parent, opened once; the last removal is made
+  // there too, so a parent swapped for a link meanwhile leads nowhere else.
+  const size_t slash = full.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+  const std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
+  if (full == "/") {
+    ReportSystemError(EPERM);  // the root of the whole system is never a tree to destroy
+    return false;
   }
-  if (int error = platform_->RemoveFolder(kCurrentFolder, full)) ReportSystemError(error);
-  Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
+  const Result<int> anchor = platform_->OpenAnchor(parent);
+  if (!anchor.ok()) {
+    ReportEntryError(anchor.error, full);
+    return true;
+  }
+  Descriptor above(*platform_, anchor.value);
+  const Result<EntryInfo> found = platform_->Lookup(above.get(), base);
+  if (!found.ok()) {
+    ReportEntryError(found.error, full);
+    return true;
+  }
+  const Result<int> opened = platform_->OpenFolder(above.get(), base);
+  if (!opened.ok()) {
+    ReportEntryError(opened.error, full);
+    return true;
+  }
+  Descriptor tree(*platform_, opened.value);
+  const Result<EntryInfo> self = platform_->Describe(tree.get());
+  if (!self.ok()) {
+    ReportEntryError(self.error, full);
+    return true;
+  }
+  const Result<EntryInfo> root = platform_->Lookup(kCurrentFolder, "/");
+  if (!root.ok() || self.value.SameEntry(root.value)) {
+    ReportSystemError(EPERM);
+    return false;
+  }
+  if (!self.value.SameEntry(found.value)) {
+    ReportEntryError(ESTALE, full, kReplacedText);
+    return true;
+  }
+  WalkFolder(tree.get(), full, {}, true, self.value.mount);
+  (void)tree.Close();
+  if (StillSame(above.get(), base, self.value, full)) {
+    if (int error = platform_->RemoveFolder(above.get(), base)) ReportEntryError(error, full);
+  }
+  return true;
 }
 
 void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& pattern,
                                   bool include) {
   IncludeSubfolders = include;
   ErrorNumber = 0;
+  NameEntries = true;
   const std::string full = FullPath(folder);
   const Result<int> opened = platform_->OpenFolder(kCurrentFolder, full);
-  if (!opened.ok()) return;  // nothing to find
-  if (const Result<EntryInfo> self = platform_->Describe(opened.value); self.ok()) {
-    WalkFolder(opened.value, full, pattern, false, self.value.mount);
+  if (!opened.ok()) {
+    // A folder that is not there has nothing to find; one that cannot be opened
+    // may hold exactly the files asked for.
+    if (opened.error != ENOENT) ReportEntryError(opened.error, full);
+    return;
   }
-  platform_->Close(opened.value);
+  Descriptor fd(*platform_, opened.value);
+  const Result<EntryInfo> self = platform_->Describe(fd.get());
+  if (!self.ok()) {
+    ReportEntryError(self.error, full);
+    return;
+  }
+  WalkFolder(fd.get(), full, pattern, false, self.value.mount);
 }
 
 void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::string& pattern,
                               bool removeFolders, uint64_t mount) {
   const std::string& files = pattern.empty() ? std::string("*.*") : pattern;
 
-  // Files of this level. A folder that cannot be listed is passed over here; a
-  // removal of it later reports what is left.
-  if (const auto names = platform_->ReadFolder(fd); names.ok()) {
-    for (const std::string& name : names.value) {
-      if (!MatchesPattern(name, files)) continue;
-      const Result<EntryInfo> info = platform_->Lookup(fd, name);
-      if (!info.ok() || info.value.type == EntryType::Directory) continue;
-      // A pattern walk takes regular files only; links, FIFOs, sockets and device
-      // nodes are removed (never opened) only when the whole tree goes.
-      if (info.value.type != EntryType::Regular && !removeFolders) continue;
-      ShredFoundFile(info.value, fd, name, JoinPath(folder, name));
-    }
+  // Every entry that cannot be read is reported: what it holds stays.
+  auto lookup = [&](const std::string& name, const std::string& path) -> Result<EntryInfo> {
+    Result<EntryInfo> info = platform_->Lookup(fd, name);
+    // An entry gone since the listing was removed by someone else: nothing to do.
+    if (!info.ok() && info.error != ENOENT) ReportEntryError(info.error, path);
+    return info;
+  };
+
+  // Files of this level.
+  const auto names = platform_->ReadFolder(fd);
+  if (!names.ok()) {
+    ReportEntryError(names.error, folder);
+    return;
+  }
+  for (const std::string& name : names.value) {
+    if (!MatchesPattern(name, files)) continue;
+    const std::string path = JoinPath(folder, name);
+    const Result<EntryInfo> info = lookup(name, path);
+    if (!info.ok() || info.value.type == EntryType::Directory) continue;
+    // A pattern walk takes regular files only; links, FIFOs, sockets and device
+    // nodes are removed (never opened) only when the whole tree goes.
+    if (info.value.type != EntryType::Regular && !removeFolders) continue;
+    ShredFoundFile(info.value, fd, name, path, mount);
   }
   if (!IncludeSubfolders) return;
 
   // Sub-folders, each completely before the next; every name is looked at,
   // whatever the pattern.
-  const auto names = platform_->ReadFolder(fd);
-  if (!names.ok()) return;
-  for (const std::string& name : names.value) {
-    const Result<EntryInfo> info = platform_->Lookup(fd, name);
-    if (!info.ok() || info.value.type != EntryType::Directory) continue;
+  const auto folders = platform_->ReadFolder(fd);
+  if (!folders.ok()) {
+    ReportEntryError(folders.error, folder);
+    return;
+  }
+  for (const std::string& name : folders.value) {
     const std::string path = JoinPath(folder, name);
+    const Result<EntryInfo> info = lookup(name, path);
+    if (!info.ok() || info.value.type != EntryType::Directory) continue;
+    // Another file system mounted inside the tree is not part of it.
+    if (info.value.mount != mount || info.value.mountRoot) {
+      ReportEntryError(EXDEV, path, kOtherMountFolderText);
+      if (removeFolders) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
+      continue;
+    }
     // Opened without following a link, and checked once open: what is walked is
-    // the folder that was found, and another file system mounted inside the
-    // tree is not part of it.
-    if (const Result<int> sub = platform_->OpenFolder(fd, name); sub.ok()) {
-      const Result<EntryInfo> opened = platform_->Describe(sub.value);
-      if (opened.ok() && opened.value.mount == mount) {
-        WalkFolder(sub.value, path, pattern, removeFolders, mount);
+    // the folder that was found.
+    EntryInfo identity = info.value;
+    if (const Result<int> sub = platform_->OpenFolder(fd, name); !sub.ok()) {
+      ReportEntryError(sub.error, path);
+    } else {
+      Descriptor open_sub(*platform_, sub.value);
+      const Result<EntryInfo> opened = platform_->Describe(open_sub.get());
+      if (!opened.ok()) {
+        ReportEntryError(opened.error, path);
+      } else if (!opened.value.SameEntry(info.value)) {
+        ReportEntryError(ESTALE, path, kReplacedText);
+      } else if (opened.value.mount != mount) {
+        ReportEntryError(EXDEV, path, kOtherMountFolderText);
+      } else {
+        WalkFolder(open_sub.get(), path, pattern, removeFolders, mount);
       }
-      platform_->Close(sub.value);
     }
     if (removeFolders) {
-      if (int error = platform_->RemoveFolder(fd, name)) ReportSystemError(error);
+      if (StillSame(fd, name, identity, path)) {
+        if (int error = platform_->RemoveFolder(fd, name)) ReportEntryError(error, path);
+      }
       Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
     }
   }

@@ -1,9 +1,17 @@
-// Free-space wiping: fill the file system with two nameless files, overwriting
-// every piece with the pass sequence files get, then close them.
+// Free-space wiping: fill the file system with nameless files, overwriting every
+// piece with the pass sequence files get, then close them.
+//
+// Only running out of room (ENOSPC, or the caller's quota: EDQUOT) ends a fill
+// file; any other write error ends the wipe with an error. After the two
+// described fill files, small ones take the last clusters a large file cannot
+// (it would need a new block for its extent tree; a new small file does not).
+// The file system's reserve for root is handed out only for that final stretch.
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
+#include "low32.h"
 #include "paths.h"
 #include "pattern_buffers.h"
 #include "shred_engine.h"
@@ -13,22 +21,50 @@ namespace {
 
 constexpr uint64_t kClustersPerPiece = 128;
 constexpr uint64_t kTimedReportMs = 500;
+// Small fill files after the first two; each holds one open descriptor.
+constexpr int kMaxSmallFillFiles = 4096;
 
-int32_t Low32(uint64_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value));
+bool OutOfRoom(int error) {
+  return error == ENOSPC || error == EDQUOT;
 }
+
+// Puts back a released reserve whichever way the run ends.
+class ReserveGuard {
+ public:
+  explicit ReserveGuard(Platform& platform) : platform_(platform) {}
+  ~ReserveGuard() { platform_.RestoreReservedSpace(reserved_); }
+  ReserveGuard(const ReserveGuard&) = delete;
+  ReserveGuard& operator=(const ReserveGuard&) = delete;
+  void Release(const std::string& drive) { reserved_ = platform_.ReleaseReservedSpace(drive); }
+
+ private:
+  Platform& platform_;
+  ReservedSpace reserved_;
+};
 
 }  // namespace
 
 void CShredEngine::RaiseFreeSpace(const std::string& drive, uint64_t written, uint64_t totalFree) {
   const uint64_t percentage = totalFree == 0 ? 0 : written * 100 / totalFree;
-  Raise({Notification::Kind::FreeSpace, Low32(written / 1024), Low32(totalFree / 1024), 0,
-         Low32(percentage), drive});
+  Notification n;
+  n.kind = Notification::Kind::FreeSpace;
+  n.n1 = Low32(written / 1024);
+  n.n2 = Low32(totalFree / 1024);
+  n.n4 = Low32(percentage);
+  n.wide1 = written / 1024;
+  n.wide2 = totalFree / 1024;
+  n.text = drive;
+  Raise(std::move(n));
 }
 
 void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   ReportProgress = false;  // fill-file overwrites raise no file progress
   ErrorNumber = 0;
+  NameEntries = true;
+  HeldBackBytes = 0;
+
+  // A reserve that an earlier run could not put back (it was killed) goes back first.
+  platform_->RestoreLeftReserves();
 
   // An empty text or one that names no folder is refused before anything happens.
   const Result<FreeSpaceInfo> space =
@@ -51,24 +87,23 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   }
   const uint64_t cluster = space.value.clusterSize ? space.value.clusterSize : 4096;
 
-  std::vector<int> handles;
-  const Result<int> first = platform_->CreateFillFile(JoinPath(drive, "PGWTEMP"), true);
-  if (!first.ok()) {
-    ReportSystemError(first.error);
-    return;
-  }
-  // Blocks the file system keeps back are free blocks too: take them for the run.
-  const ReservedSpace reserved = platform_->ReleaseReservedSpace(drive);
-  handles.push_back(first.value);
+  // Declared before the files: the reserve goes back after they are closed.
+  ReserveGuard reserve(*platform_);
+  std::vector<Descriptor> files;
+  // Opens the next fill file; returns 0 or the error (not reported).
+  auto create = [&](const std::string& name, bool unbuffered) -> int {
+    CurrentFileName = JoinPath(drive, name);
+    const Result<int> made = platform_->CreateFillFile(drive, name, unbuffered);
+    if (!made.ok()) return made.error;
+    files.emplace_back(*platform_, made.value);
+    return 0;
+  };
 
   uint64_t piece = kClustersPerPiece * cluster;
   uint64_t written = 0;
   int64_t last_percentage = -1;
   uint64_t last_report = platform_->TickMs();
 
-  auto percentage_of = [&](uint64_t bytes) -> int64_t {
-    return total_free == 0 ? 0 : static_cast<int64_t>(bytes * 100 / total_free);
-  };
   auto timed_report = [&] {
     const uint64_t now = platform_->TickMs();
     if (now - last_report > kTimedReportMs) {
@@ -77,25 +112,30 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     }
   };
   auto report_if_changed = [&](uint64_t bytes) {
-    const int64_t percentage = percentage_of(bytes);
+    const int64_t percentage = total_free == 0 ? 0 : static_cast<int64_t>(bytes * 100 / total_free);
     if (percentage != last_percentage) {
       RaiseFreeSpace(drive, bytes, total_free);
       last_percentage = percentage;
     }
   };
 
-  // Writes pieces into `fd` while they are larger than `floor`, each failure
-  // making the piece `step` bytes smaller. With `count_file`, what failed pieces
-  // left in the file counts too: its real size is taken after each success.
-  auto fill = [&](int fd, uint64_t floor, uint64_t step, bool count_file) {
-    WriteCursor cursor{fd, 0};
+  // Writes pieces into `fd` while they are larger than `floor`, each time the
+  // room runs out making the piece `step` bytes smaller. With `count_file`, what
+  // failed pieces left in the file counts too: its real size is taken after each
+  // success. Returns 0 when the room ran out, ECANCELED (reported), or the write
+  // error that stopped it (not reported).
+  auto fill = [&](int fd, uint64_t floor, uint64_t step, bool count_file) -> int {
+    // A file filled before goes on at its end.
+    const Result<uint64_t> size = platform_->FileSize(fd);
+    WriteCursor cursor{fd, size.ok() ? size.value : 0};
     while (piece > floor) {
       if (CancelFlag.load()) {
-        ReportSystemError(ECANCELED);
-        return;
+        ReportEntryError(ECANCELED, CurrentFileName);
+        return ECANCELED;
       }
       timed_report();
-      if (OverwriteRegion(cursor, piece) != 0) {
+      if (const int error = OverwriteRegion(cursor, piece)) {
+        if (!OutOfRoom(error)) return error;
         piece -= step;
         continue;
       }
@@ -106,22 +146,55 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
       }
       report_if_changed(reported);
     }
+    return 0;
+  };
+  // Ends the run with `error` unless it is 0; returns whether it did.
+  auto failed = [&](int error) {
+    if (error == 0) return false;
+    if (error != ECANCELED) ReportEntryError(error, CurrentFileName);
+    return true;
   };
 
-  // First fill: unbuffered pieces of 128 clusters, one cluster smaller after each
-  // failure, until even two clusters no longer fit.
-  fill(first.value, cluster, cluster, true);
-
-  // Second fill: write-through pieces, one byte smaller after each failure.
-  const Result<int> second = platform_->CreateFillFile(JoinPath(drive, "PGWTEMP1"), false);
-  if (second.ok()) {
-    handles.push_back(second.value);
-    fill(second.value, 0, 1, false);
+  // The first fill file cannot be made: nothing was written, and there is no
+  // final report.
+  if (const int error = create("PGWTEMP", true)) {
+    ReportEntryError(error, CurrentFileName);
+    return;
   }
+  // Every fill, in order; returns false when the run ended early (reported).
+  auto fills = [&]() -> bool {
+    // First fill: unbuffered pieces of 128 clusters, one cluster smaller each
+    // time the room runs out, until even two clusters no longer fit.
+    const int first = files.front().get();
+    if (failed(fill(first, cluster, cluster, true))) return false;
 
+    // The final stretch takes the blocks the file system keeps back too; the
+    // first file goes on into them, where its own preallocated blocks lie.
+    reserve.Release(drive);
+    piece = kClustersPerPiece * cluster;
+    if (failed(fill(first, cluster, cluster, true))) return false;
+
+    // Second fill: write-through pieces, one byte smaller each time.
+    if (failed(create("PGWTEMP1", false))) return false;
+    if (failed(fill(files.back().get(), 0, 1, false))) return false;
+
+    // Small files for the last clusters, a cluster at a time, until a new file
+    // takes nothing.
+    for (int n = 2; n < 2 + kMaxSmallFillFiles; ++n) {
+      const int error = create("PGWTEMP" + std::to_string(n), false);
+      if (OutOfRoom(error)) break;  // not even a new file fits
+      if (failed(error)) return false;
+      const uint64_t before = written;
+      piece = cluster;
+      if (failed(fill(files.back().get(), cluster - 1, cluster, false))) return false;
+      if (written == before) break;
+    }
+    return true;
+  };
+  // Measured while everything is full: what no fill could reach.
+  if (fills()) HeldBackBytes = platform_->HeldBackBytes(drive);
   // Closing the nameless files gives their blocks back.
-  for (int fd : handles) platform_->Close(fd);
-  platform_->RestoreReservedSpace(reserved);
+  for (Descriptor& file : files) (void)file.Close();
   RaiseFreeSpace(drive, written, total_free);
 }
 

@@ -20,6 +20,10 @@ struct Notification {
   int32_t n3 = 0;
   int32_t n4 = 0;
   std::string text;  // file, folder or drive; the description of an error
+  // The full figures behind n1 and n2 (Progress: bytes; FreeSpace: KB), which the
+  // events carry as their low 32 bits.
+  uint64_t wide1 = 0;
+  uint64_t wide2 = 0;
 };
 
 class PURGEWELL_API NotificationTarget {

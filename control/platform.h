@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -26,17 +27,29 @@ struct EntryInfo {
   uint64_t size = 0;
   dev_t device = 0;
   ino_t inode = 0;
-  // The mount the entry belongs to; a folder with another mount than its parent is
-  // a mount point (bind mounts of the same file system included).
+  // The mount the entry belongs to; an entry with another mount than its folder is
+  // a mount point (bind mounts of the same file system, and of single files, included).
   uint64_t mount = 0;
+  // Whether the entry is the root of a mount (where the system says so).
+  bool mountRoot = false;
+  // Names that point to the entry's data (hard links).
+  uint64_t links = 1;
+
+  bool SameEntry(const EntryInfo& other) const {
+    return device == other.device && inode == other.inode;
+  }
 };
 
-// Where a file's data lives: the file system's magic number (statfs f_type) and
-// the inode flags (FS_IOC_GETFLAGS), when the file system reports them.
+// Where a file's data lives: the file system's magic number (statfs f_type), the
+// inode flags (FS_IOC_GETFLAGS) when the file system reports them, whether any of
+// its extents is shared with another file (FIEMAP), and whether its file system
+// journals file data (ext4's data=journal).
 struct StorageInfo {
   uint64_t fsMagic = 0;
   bool flagsKnown = false;
   uint32_t flags = 0;
+  bool sharedExtents = false;
+  bool dataJournal = false;
 };
 
 // Free space of the file system holding a folder, as the caller may use it.
@@ -47,10 +60,14 @@ struct FreeSpaceInfo {
   uint64_t quotaRoom = UINT64_MAX;
 };
 
-// A file-system setting changed for the length of a free-space wipe.
+// A file-system reserve handed out for the end of a free-space wipe: ext4's
+// reserved clusters (a sysfs setting) or XFS's reserved block pool.
 struct ReservedSpace {
-  std::string knob;  // the setting's file; empty when nothing was changed
-  std::string previous;
+  enum class Kind { None, Ext4Clusters, XfsBlocks };
+  Kind kind = Kind::None;
+  std::string knob;      // ext4: the setting's file; XFS: the folder
+  std::string previous;  // the value to put back
+  std::string record;    // the file that remembers it until it is back; may be empty
 };
 
 // A regular file opened for overwriting, with its length at the time it was opened.
@@ -71,72 +88,125 @@ class PURGEWELL_API Platform {
 
   // Describes the entry `name` names in `folder` without following a final
   // symbolic link. Fails with ENOENT when there is none (an empty name included).
-  virtual Result<EntryInfo> Lookup(int folder, const std::string& name) = 0;
+  [[nodiscard]] virtual Result<EntryInfo> Lookup(int folder, const std::string& name) = 0;
 
   // Describes the open entry `fd`.
-  virtual Result<EntryInfo> Describe(int fd) = 0;
+  [[nodiscard]] virtual Result<EntryInfo> Describe(int fd) = 0;
 
   // Opens the existing regular file `name` of `folder` for writing, write-through
   // (each write reaches the device before it completes). Never follows a final
   // symbolic link, never blocks on a FIFO, and fails with EINVAL when the entry
   // opened is not a regular file. The caller closes the descriptor with Close.
-  virtual Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) = 0;
+  [[nodiscard]] virtual Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) = 0;
 
   // Writes at most `length` bytes of `data` at `offset` and returns how many were
   // written (at least 1). Interrupted calls are retried here.
-  virtual Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) = 0;
+  [[nodiscard]] virtual Result<size_t> WriteAt(int fd, const void* data, size_t length,
+                                               uint64_t offset) = 0;
 
   // Closes `fd` (a file or a folder); returns 0 or the errno value of a failure.
-  virtual int Close(int fd) = 0;
+  [[nodiscard]] virtual int Close(int fd) = 0;
 
   // Renames `from` to `to`, both in `folder`, but never replaces an existing `to`
   // (EEXIST then). Returns 0 or an errno value.
-  virtual int RenameNoReplace(int folder, const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int RenameNoReplace(int folder, const std::string& from,
+                                            const std::string& to) = 0;
 
   // Removes the entry `name` of `folder` (not a folder). Returns 0 or an errno value.
-  virtual int Unlink(int folder, const std::string& name) = 0;
+  [[nodiscard]] virtual int Unlink(int folder, const std::string& name) = 0;
 
   // Opens the folder `name` of `folder` for walking; a symbolic link is not
   // followed (ELOOP or ENOTDIR). The caller closes it with Close.
-  virtual Result<int> OpenFolder(int folder, const std::string& name) = 0;
+  [[nodiscard]] virtual Result<int> OpenFolder(int folder, const std::string& name) = 0;
+
+  // Opens the folder `path` as the user wrote it (links on the way followed, once)
+  // as an anchor for names: its descriptor serves Lookup, OpenForOverwrite,
+  // RenameNoReplace, Unlink, OpenFolder and RemoveFolder, so later steps stay in
+  // this folder whatever happens to the path. It cannot be listed. The caller
+  // closes it with Close.
+  [[nodiscard]] virtual Result<int> OpenAnchor(const std::string& path) = 0;
 
   // Names in the open folder `fd` in the order the file system lists them,
   // without "." and "..". Each call lists the folder afresh.
-  virtual Result<std::vector<std::string>> ReadFolder(int fd) = 0;
+  [[nodiscard]] virtual Result<std::vector<std::string>> ReadFolder(int fd) = 0;
 
   // Removes the empty folder `name` of `folder`. Returns 0 or an errno value.
-  virtual int RemoveFolder(int folder, const std::string& name) = 0;
+  [[nodiscard]] virtual int RemoveFolder(int folder, const std::string& name) = 0;
 
   // The process's current folder.
-  virtual Result<std::string> CurrentDirectory() = 0;
+  [[nodiscard]] virtual Result<std::string> CurrentDirectory() = 0;
 
   // Where the data of the open file `fd` lives.
-  virtual Result<StorageInfo> Storage(int fd) = 0;
+  [[nodiscard]] virtual Result<StorageInfo> Storage(int fd) = 0;
 
   // Free space of the file system of folder `path`; ENOTDIR when it is no folder.
-  virtual Result<FreeSpaceInfo> FreeSpace(const std::string& path) = 0;
+  [[nodiscard]] virtual Result<FreeSpaceInfo> FreeSpace(const std::string& path) = 0;
 
-  // Creates the new file `path` (EEXIST when the name is taken) for writing
-  // only, write-through, and unbuffered when `unbuffered` and the file system
-  // allows it, and removes its name at once: the file lives until it is closed
-  // or the process ends. The caller closes the descriptor with Close.
-  virtual Result<int> CreateFillFile(const std::string& path, bool unbuffered) = 0;
+  // Creates a nameless file in the folder `folder` for writing only,
+  // write-through, and unbuffered when `unbuffered` and the file system allows
+  // it: the file lives until it is closed or the process ends. Fails with EEXIST
+  // when `folder` holds an entry named `name` (a leftover of an earlier run).
+  // Where the file system offers anonymous files (O_TMPFILE) the file never has
+  // a name; elsewhere it is created as `name` and that name removed at once.
+  // The caller closes the descriptor with Close.
+  [[nodiscard]] virtual Result<int> CreateFillFile(const std::string& folder,
+                                                   const std::string& name, bool unbuffered) = 0;
 
   // The current length of the open file `fd`.
-  virtual Result<uint64_t> FileSize(int fd) = 0;
+  [[nodiscard]] virtual Result<uint64_t> FileSize(int fd) = 0;
 
-  // ext4 keeps some clusters back from every writer, root included, so a fill
-  // never reaches them. Where the caller may (root), hands them out for now and
-  // returns what RestoreReservedSpace needs; otherwise changes nothing.
+  // ext4 and XFS keep some blocks back from every writer, root included, so a
+  // fill never reaches them. Where the caller may (root), hands them out for now
+  // and returns what RestoreReservedSpace needs; otherwise changes nothing.
+  // Until it is restored, the reserve is remembered in a record file, and on
+  // SIGINT, SIGTERM and SIGHUP it is restored before the process ends; a reserve
+  // left out by a process that died anyway is restored by RestoreLeftReserves.
   virtual ReservedSpace ReleaseReservedSpace(const std::string& folder) = 0;
   virtual void RestoreReservedSpace(const ReservedSpace& reserved) = 0;
+  // Puts back every reserve that a record says an earlier run did not restore.
+  virtual void RestoreLeftReserves() = 0;
+
+  // Free blocks, in bytes, that the file system of folder `path` holds back from
+  // every writer now (after a fill: what it kept that no fill could reach).
+  virtual uint64_t HeldBackBytes(const std::string& path) = 0;
 
   // Milliseconds of a monotonic clock.
   virtual uint64_t TickMs() = 0;
 };
 
-// The real platform.
-PURGEWELL_API std::shared_ptr<Platform> MakePosixPlatform();
+// The real platform. Records of released reserves go to `recordFolder`
+// (empty: /run/purgewell).
+PURGEWELL_API std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder = {});
+
+// Owns one descriptor of a Platform and closes it through that platform.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  Descriptor(Platform& platform, int fd) : platform_(&platform), fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : platform_(other.platform_), fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      (void)Close();
+      platform_ = other.platform_;
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  ~Descriptor() { (void)Close(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now; returns 0 or the errno value of the failed close.
+  [[nodiscard]] int Close() {
+    if (fd_ < 0 || platform_ == nullptr) return 0;
+    return platform_->Close(Release());
+  }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  Platform* platform_ = nullptr;
+  int fd_ = -1;
+};
 
 // Forwards every call to another platform; override the calls to observe or change.
 class PURGEWELL_API PlatformWrapper : public Platform {
@@ -161,6 +231,7 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   Result<int> OpenFolder(int folder, const std::string& name) override {
     return target_->OpenFolder(folder, name);
   }
+  Result<int> OpenAnchor(const std::string& path) override { return target_->OpenAnchor(path); }
   Result<std::vector<std::string>> ReadFolder(int fd) override { return target_->ReadFolder(fd); }
   int RemoveFolder(int folder, const std::string& name) override {
     return target_->RemoveFolder(folder, name);
@@ -170,8 +241,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override {
     return target_->FreeSpace(path);
   }
-  Result<int> CreateFillFile(const std::string& path, bool unbuffered) override {
-    return target_->CreateFillFile(path, unbuffered);
+  Result<int> CreateFillFile(const std::string& folder, const std::string& name,
+                             bool unbuffered) override {
+    return target_->CreateFillFile(folder, name, unbuffered);
   }
   Result<uint64_t> FileSize(int fd) override { return target_->FileSize(fd); }
   ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
@@ -180,6 +252,8 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   void RestoreReservedSpace(const ReservedSpace& reserved) override {
     target_->RestoreReservedSpace(reserved);
   }
+  void RestoreLeftReserves() override { target_->RestoreLeftReserves(); }
+  uint64_t HeldBackBytes(const std::string& path) override { return target_->HeldBackBytes(path); }
   uint64_t TickMs() override { return target_->TickMs(); }
 
  protected:

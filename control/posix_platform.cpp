@@ -1,6 +1,7 @@
 // The POSIX backend of Platform. EINTR and errno are handled here, once.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/quota.h>
 #include <stdio.h>
@@ -14,8 +15,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform.h"
 
@@ -27,6 +34,16 @@ Platform::~Platform() = default;
 
 namespace {
 
+// Calls `call` again while it fails with EINTR; `call` returns a negative value
+// on failure, with errno set.
+template <typename Call>
+auto Retry(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (!(result < 0 && errno == EINTR)) return result;
+  }
+}
+
 EntryType TypeOf(mode_t mode) {
   if (S_ISREG(mode)) return EntryType::Regular;
   if (S_ISDIR(mode)) return EntryType::Directory;
@@ -35,10 +52,10 @@ EntryType TypeOf(mode_t mode) {
 }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return false;
-  char buffer[64];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  char buffer[256];
+  const ssize_t n = Retry([&] { return ::read(fd, buffer, sizeof buffer); });
   ::close(fd);
   if (n <= 0) return false;
   text.assign(buffer, static_cast<size_t>(n));
@@ -46,10 +63,11 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
   return true;
 }
 
-bool WriteSmallFile(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+bool WriteSmallFile(const std::string& path, const std::string& text, int flags = 0) {
+  const int fd = Retry([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0600); });
   if (fd < 0) return false;
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const ssize_t n = Retry([&] { return ::write(fd, text.data(), text.size()); });
+  const bool ok = n == static_cast<ssize_t>(text.size());
   ::close(fd);
   return ok;
 }
@@ -72,17 +90,17 @@ uint64_t QuotaRoom(int fd) {
 }
 
 int OpenFolderFd(int folder, const std::string& name, int extra_flags) {
-  int fd;
-  do {
-    fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return Retry([&] {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags);
+  });
 }
 
 Result<EntryInfo> StatxInfo(int folder, const char* name, int flags) {
   struct statx sx {};
-  if (::statx(folder, name, flags | AT_NO_AUTOMOUNT,
-              STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID, &sx) != 0) {
+  if (Retry([&] {
+        return ::statx(folder, name, flags | AT_NO_AUTOMOUNT,
+                       STATX_TYPE | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx);
+      }) != 0) {
     return Result<EntryInfo>::Fail(errno);
   }
   EntryInfo info;
@@ -90,12 +108,152 @@ Result<EntryInfo> StatxInfo(int folder, const char* name, int flags) {
   info.size = sx.stx_size;
   info.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   info.inode = sx.stx_ino;
+  info.links = sx.stx_nlink;
   info.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : info.device;
+  info.mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                   (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   return {info, 0};
+}
+
+// Whether any extent of the open file `fd` is shared with another file; fails
+// where the file system does not map its extents.
+Result<bool> HasSharedExtents(int fd) {
+  constexpr unsigned kBatch = 64;
+  alignas(fiemap) char buffer[sizeof(fiemap) + kBatch * sizeof(fiemap_extent)];
+  uint64_t start = 0;
+  for (;;) {
+    std::memset(buffer, 0, sizeof buffer);
+    auto* map = reinterpret_cast<fiemap*>(buffer);
+    map->fm_start = start;
+    map->fm_length = FIEMAP_MAX_OFFSET - start;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kBatch;
+    if (Retry([&] { return ::ioctl(fd, FS_IOC_FIEMAP, map); }) != 0) {
+      return Result<bool>::Fail(errno);
+    }
+    if (map->fm_mapped_extents == 0) return {false, 0};
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+      const fiemap_extent& e = map->fm_extents[i];
+      if (e.fe_flags & FIEMAP_EXTENT_SHARED) return {true, 0};
+      if (e.fe_flags & FIEMAP_EXTENT_LAST) return {false, 0};
+      start = e.fe_logical + e.fe_length;
+    }
+  }
+}
+
+// Whether the mount of the open file `fd` journals file data (data=journal).
+bool JournalsData(int fd) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID)) {
+    return false;
+  }
+  std::ifstream mounts("/proc/self/mountinfo");
+  const std::string id = std::to_string(sx.stx_mnt_id) + " ";
+  for (std::string line; std::getline(mounts, line);) {
+    if (line.starts_with(id)) return line.find("data=journal") != std::string::npos;
+  }
+  return false;
+}
+
+constexpr long kExt4Magic = 0xEF53;
+constexpr long kXfsMagic = 0x58465342;
+
+// XFS's reserved block pool and group geometry (xfs_fs.h), declared here so the
+// control needs no XFS headers to build.
+struct XfsResblks {
+  uint64_t resblks;
+  uint64_t resblksAvail;
+};
+constexpr unsigned long kXfsSetResblks = _IOWR('X', 114, XfsResblks);
+constexpr unsigned long kXfsGetResblks = _IOR('X', 115, XfsResblks);
+
+struct XfsAgGeometry {
+  uint32_t number, length, freeBlocks, icount, ifree, sick, checked, flags;
+  uint64_t reserved[12];
+};
+constexpr unsigned long kXfsAgGeometry = _IOWR('X', 61, XfsAgGeometry);
+
+// The reserve released now, kept where a signal handler reaches it without
+// allocating: one at a time per process.
+struct GuardSlot {
+  volatile sig_atomic_t armed = 0;
+  int kind = 0;  // 1 ext4, 2 XFS
+  char knob[512] = {};
+  char previous[64] = {};
+  uint64_t previousBlocks = 0;
+  char record[512] = {};
+};
+GuardSlot g_guard;
+std::mutex g_guard_mutex;
+constexpr int kGuardedSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[3];
+
+// Async-signal-safe.
+void PutBackGuarded() {
+  if (!g_guard.armed) return;
+  g_guard.armed = 0;
+  if (g_guard.kind == 1) {
+    const int fd = ::open(g_guard.knob, O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      const ssize_t ignored = ::write(fd, g_guard.previous, ::strlen(g_guard.previous));
+      (void)ignored;
+      ::close(fd);
+    }
+  } else if (g_guard.kind == 2) {
+    const int fd = ::open(g_guard.knob, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      XfsResblks value{g_guard.previousBlocks, 0};
+      ::ioctl(fd, kXfsSetResblks, &value);
+      ::close(fd);
+    }
+  }
+  if (g_guard.record[0] != '\0') ::unlink(g_guard.record);
+}
+
+// Puts the reserve back, then lets the signal do what it did before.
+void GuardHandler(int signal) {
+  PutBackGuarded();
+  for (size_t i = 0; i < 3; ++i) {
+    if (kGuardedSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
+  }
+  ::raise(signal);
+}
+
+void ArmGuard() {
+  struct sigaction action {};
+  action.sa_handler = GuardHandler;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < 3; ++i) ::sigaction(kGuardedSignals[i], &action, &g_previous[i]);
+  g_guard.armed = 1;
+}
+
+void DisarmGuard() {
+  if (!g_guard.armed) return;
+  g_guard.armed = 0;
+  for (size_t i = 0; i < 3; ++i) ::sigaction(kGuardedSignals[i], &g_previous[i], nullptr);
+}
+
+bool CopyText(char* out, size_t size, const std::string& text) {
+  if (text.size() >= size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool SetReserve(ReservedSpace::Kind kind, const std::string& knob, const std::string& value) {
+  if (kind == ReservedSpace::Kind::Ext4Clusters) return WriteSmallFile(knob, value);
+  const int fd = OpenFolderFd(AT_FDCWD, knob, 0);
+  if (fd < 0) return false;
+  XfsResblks blocks{std::strtoull(value.c_str(), nullptr, 10), 0};
+  const bool ok = ::ioctl(fd, kXfsSetResblks, &blocks) == 0;
+  ::close(fd);
+  return ok;
 }
 
 class PosixPlatform final : public Platform {
  public:
+  explicit PosixPlatform(std::string recordFolder)
+      : record_folder_(recordFolder.empty() ? "/run/purgewell" : std::move(recordFolder)) {}
+
   Result<EntryInfo> Lookup(int folder, const std::string& name) override {
     return StatxInfo(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
   }
@@ -105,26 +263,26 @@ class PosixPlatform final : public Platform {
   Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) override {
     // O_NONBLOCK keeps a FIFO swapped in after the lookup from blocking the open;
     // it has no effect on writes to regular files.
-    int fd;
-    do {
-      fd = ::openat(folder, name.c_str(),
-                    O_WRONLY | O_DSYNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Retry([&] {
+      return ::openat(folder, name.c_str(),
+                      O_WRONLY | O_DSYNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    });
     if (fd < 0) return Result<OpenFile>::Fail(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+      const int error = errno;  // the real reason, not a guess
       ::close(fd);
       return Result<OpenFile>::Fail(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return Result<OpenFile>::Fail(EINVAL);
     }
     return {OpenFile{fd, static_cast<uint64_t>(st.st_size)}, 0};
   }
 
   Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) override {
-    ssize_t n;
-    do {
-      n = ::pwrite(fd, data, length, static_cast<off_t>(offset));
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = Retry([&] { return ::pwrite(fd, data, length, static_cast<off_t>(offset)); });
     if (n < 0) return Result<size_t>::Fail(errno);
     // A regular file that accepts nothing without an error is out of room.
     if (n == 0 && length > 0) return Result<size_t>::Fail(ENOSPC);
@@ -138,24 +296,37 @@ class PosixPlatform final : public Platform {
   }
 
   int RenameNoReplace(int folder, const std::string& from, const std::string& to) override {
-    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    const char* f = from.c_str();
+    const char* t = to.c_str();
+    if (Retry([&] { return ::renameat2(folder, f, folder, t, RENAME_NOREPLACE); }) == 0) return 0;
     if (errno != EINVAL) return errno;
     // File systems without RENAME_NOREPLACE: a hard link is just as exclusive.
-    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
-    if (::unlinkat(folder, from.c_str(), 0) != 0) {
-      const int error = errno;
-      ::unlinkat(folder, to.c_str(), 0);
-      return error;
+    if (Retry([&] { return ::linkat(folder, f, folder, t, 0); }) == 0) {
+      if (Retry([&] { return ::unlinkat(folder, f, 0); }) != 0) {
+        const int error = errno;
+        (void)Retry([&] { return ::unlinkat(folder, t, 0); });
+        return error;
+      }
+      return 0;
     }
-    return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    // Nor hard links (FAT): take the name with an exclusively created placeholder,
+    // then rename over that placeholder, which is ours.
+    return RenameOverPlaceholder(folder, f, t);
   }
 
   int Unlink(int folder, const std::string& name) override {
-    return ::unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
+    return Retry([&] { return ::unlinkat(folder, name.c_str(), 0); }) == 0 ? 0 : errno;
   }
 
   Result<int> OpenFolder(int folder, const std::string& name) override {
     const int fd = OpenFolderFd(folder, name, O_NOFOLLOW);
+    if (fd < 0) return Result<int>::Fail(errno);
+    return {fd, 0};
+  }
+
+  Result<int> OpenAnchor(const std::string& path) override {
+    const int fd = Retry([&] { return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return Result<int>::Fail(errno);
     return {fd, 0};
   }
@@ -187,7 +358,7 @@ class PosixPlatform final : public Platform {
   }
 
   int RemoveFolder(int folder, const std::string& name) override {
-    return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    return Retry([&] { return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); }) == 0 ? 0 : errno;
   }
 
   Result<std::string> CurrentDirectory() override {
@@ -202,14 +373,18 @@ class PosixPlatform final : public Platform {
 
   Result<StorageInfo> Storage(int fd) override {
     struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return Result<StorageInfo>::Fail(errno);
+    if (Retry([&] { return ::fstatfs(fd, &fs); }) != 0) return Result<StorageInfo>::Fail(errno);
     StorageInfo info;
     info.fsMagic = static_cast<uint64_t>(fs.f_type);
     int flags = 0;  // the kernel reads and writes an int, whatever the ioctl's type says
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    if (Retry([&] { return ::ioctl(fd, FS_IOC_GETFLAGS, &flags); }) == 0) {
       info.flagsKnown = true;
       info.flags = static_cast<uint32_t>(flags);
     }
+    // Extents that cannot be mapped may be shared: the caller fails closed.
+    const Result<bool> shared = HasSharedExtents(fd);
+    info.sharedExtents = !shared.ok() || shared.value;
+    if (info.fsMagic == kExt4Magic) info.dataJournal = JournalsData(fd);
     return {info, 0};
   }
 
@@ -217,7 +392,7 @@ class PosixPlatform final : public Platform {
     const int fd = OpenFolderFd(AT_FDCWD, path, 0);
     if (fd < 0) return Result<FreeSpaceInfo>::Fail(errno);
     struct statvfs vfs {};
-    if (::fstatvfs(fd, &vfs) != 0) {
+    if (Retry([&] { return ::fstatvfs(fd, &vfs); }) != 0) {
       const int error = errno;
       ::close(fd);
       return Result<FreeSpaceInfo>::Fail(error);
@@ -231,50 +406,161 @@ class PosixPlatform final : public Platform {
     return {info, 0};
   }
 
-  Result<int> CreateFillFile(const std::string& path, bool unbuffered) override {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_DSYNC,
-                  0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Result<int>::Fail(errno);
+  Result<int> CreateFillFile(const std::string& folder, const std::string& name,
+                             bool unbuffered) override {
+    const int dir = OpenFolderFd(AT_FDCWD, folder, 0);
+    if (dir < 0) return Result<int>::Fail(errno);
+    struct stat st {};
+    // A leftover of an earlier run: the wipe does not go on beside it.
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      ::close(dir);
+      return Result<int>::Fail(EEXIST);
+    }
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_DSYNC;
+    int fd = Retry([&] { return ::openat(dir, ".", O_TMPFILE | kFlags, 0600); });
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      // No anonymous files here: a name for an instant, removed at once.
+      fd = Retry([&] {
+        return ::openat(dir, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | kFlags, 0600);
+      });
+      if (fd >= 0 && Retry([&] { return ::unlinkat(dir, name.c_str(), 0); }) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::close(dir);
+        return Result<int>::Fail(error);
+      }
+    }
+    const int error = errno;
+    ::close(dir);
+    if (fd < 0) return Result<int>::Fail(error);
     if (unbuffered) {
       // Where the file system refuses O_DIRECT the file stays write-through.
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_DIRECT);
     }
-    if (::unlink(path.c_str()) != 0) {
-      const int error = errno;
-      ::close(fd);
-      return Result<int>::Fail(error);
-    }
     return {fd, 0};
   }
 
   ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
-    constexpr long kExt4Magic = 0xEF53;
+    if (::geteuid() != 0) return {};
     struct statfs fs {};
     struct stat st {};
-    if (::geteuid() != 0 || ::statfs(folder.c_str(), &fs) != 0 || fs.f_type != kExt4Magic ||
-        ::stat(folder.c_str(), &st) != 0) {
+    if (::statfs(folder.c_str(), &fs) != 0 || ::stat(folder.c_str(), &st) != 0) return {};
+    std::lock_guard lock(g_guard_mutex);
+    if (g_guard.armed) return {};  // another wipe of this process holds one
+    ReservedSpace reserved;
+    const std::string id =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    if (fs.f_type == kExt4Magic) {
+      // /sys/dev/block/MAJOR:MINOR links to the device; ext4 names its settings after it.
+      char target[4096];
+      const ssize_t n = ::readlink(("/sys/dev/block/" + id).c_str(), target, sizeof target - 1);
+      if (n <= 0) return {};
+      const std::string device(target, static_cast<size_t>(n));
+      reserved.kind = ReservedSpace::Kind::Ext4Clusters;
+      reserved.knob = "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
+      if (!ReadSmallFile(reserved.knob, reserved.previous)) return {};
+    } else if (fs.f_type == kXfsMagic) {
+      reserved.kind = ReservedSpace::Kind::XfsBlocks;
+      reserved.knob = folder;
+      const int fd = OpenFolderFd(AT_FDCWD, folder, 0);
+      if (fd < 0) return {};
+      XfsResblks value{};
+      const int got = ::ioctl(fd, kXfsGetResblks, &value);
+      ::close(fd);
+      if (got != 0) return {};
+      reserved.previous = std::to_string(value.resblks);
+    } else {
       return {};
     }
-    // /sys/dev/block/MAJOR:MINOR links to the device; ext4 names its settings after it.
-    const std::string link = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                             std::to_string(minor(st.st_dev));
-    char target[4096];
-    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) return {};
-    const std::string device(target, static_cast<size_t>(n));
-    const std::string knob =
-        "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
-    std::string previous;
-    if (!ReadSmallFile(knob, previous) || !WriteSmallFile(knob, "0")) return {};
-    return {knob, previous};
+    // The record first: whatever happens next, a later run can put the reserve back.
+    ::mkdir(record_folder_.c_str(), 0700);
+    reserved.record = record_folder_ + "/reserve-" + id;
+    const std::string kind = reserved.kind == ReservedSpace::Kind::Ext4Clusters ? "ext4" : "xfs";
+    if (!WriteSmallFile(reserved.record,
+                        kind + "\n" + reserved.knob + "\n" + reserved.previous + "\n",
+                        O_CREAT | O_TRUNC)) {
+      return {};  // without a record the reserve stays as it is
+    }
+    g_guard.kind = reserved.kind == ReservedSpace::Kind::Ext4Clusters ? 1 : 2;
+    g_guard.previousBlocks = std::strtoull(reserved.previous.c_str(), nullptr, 10);
+    if (!CopyText(g_guard.knob, sizeof g_guard.knob, reserved.knob) ||
+        !CopyText(g_guard.previous, sizeof g_guard.previous, reserved.previous) ||
+        !CopyText(g_guard.record, sizeof g_guard.record, reserved.record)) {
+      ::unlink(reserved.record.c_str());
+      return {};
+    }
+    ArmGuard();
+    if (!SetReserve(reserved.kind, reserved.knob, "0")) {
+      DisarmGuard();
+      ::unlink(reserved.record.c_str());
+      return {};
+    }
+    return reserved;
   }
 
   void RestoreReservedSpace(const ReservedSpace& reserved) override {
-    if (!reserved.knob.empty()) WriteSmallFile(reserved.knob, reserved.previous);
+    if (reserved.kind == ReservedSpace::Kind::None) return;
+    std::lock_guard lock(g_guard_mutex);
+    DisarmGuard();
+    if (SetReserve(reserved.kind, reserved.knob, reserved.previous) && !reserved.record.empty()) {
+      ::unlink(reserved.record.c_str());
+    }
+  }
+
+  void RestoreLeftReserves() override {
+    if (::geteuid() != 0) return;
+    std::lock_guard lock(g_guard_mutex);
+    if (g_guard.armed) return;  // this process's own, still in use
+    DIR* dir = ::opendir(record_folder_.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> records;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::string_view(entry->d_name).starts_with("reserve-")) {
+        records.push_back(record_folder_ + "/" + entry->d_name);
+      }
+    }
+    ::closedir(dir);
+    for (const std::string& record : records) {
+      std::ifstream in(record);
+      std::string kind, knob, previous;
+      if (!std::getline(in, kind) || !std::getline(in, knob) || !std::getline(in, previous)) {
+        continue;
+      }
+      const auto k = kind == "ext4"  ? ReservedSpace::Kind::Ext4Clusters
+                     : kind == "xfs" ? ReservedSpace::Kind::XfsBlocks
+                                     : ReservedSpace::Kind::None;
+      if (k != ReservedSpace::Kind::None && SetReserve(k, knob, previous)) ::unlink(record.c_str());
+    }
+  }
+
+  uint64_t HeldBackBytes(const std::string& path) override {
+    const int fd = OpenFolderFd(AT_FDCWD, path, 0);
+    if (fd < 0) return 0;
+    struct statvfs vfs {};
+    struct statfs fs {};
+    uint64_t held = 0;
+    if (::fstatvfs(fd, &vfs) == 0 && ::fstatfs(fd, &fs) == 0) {
+      // What the file system still calls free and no writer could take.
+      const bool privileged = ::geteuid() == 0;
+      held = static_cast<uint64_t>(privileged ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
+      if (fs.f_type == kXfsMagic) {
+        // XFS keeps its per-group reserves out of the free count; the groups'
+        // own free blocks still show them.
+        uint64_t group_free = 0;
+        for (uint32_t ag = 0;; ++ag) {
+          XfsAgGeometry geometry{};
+          geometry.number = ag;
+          if (::ioctl(fd, kXfsAgGeometry, &geometry) != 0) break;
+          group_free += geometry.freeBlocks;
+        }
+        const uint64_t bytes = group_free * vfs.f_bsize;
+        const uint64_t counted = static_cast<uint64_t>(vfs.f_bfree) * vfs.f_frsize;
+        if (bytes > counted) held += bytes - counted;
+      }
+    }
+    ::close(fd);
+    return held;
   }
 
   Result<uint64_t> FileSize(int fd) override {
@@ -282,6 +568,23 @@ class PosixPlatform final : public Platform {
     if (::fstat(fd, &st) != 0) return Result<uint64_t>::Fail(errno);
     return {static_cast<uint64_t>(st.st_size), 0};
   }
+
+ private:
+  static int RenameOverPlaceholder(int folder, const char* from, const char* to) {
+    const int placeholder = Retry([&] {
+      return ::openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    });
+    if (placeholder < 0) return errno;
+    ::close(placeholder);
+    if (Retry([&] { return ::renameat(folder, from, folder, to); }) != 0) {
+      const int error = errno;
+      (void)Retry([&] { return ::unlinkat(folder, to, 0); });
+      return error;
+    }
+    return 0;
+  }
+
+  const std::string record_folder_;
 
   uint64_t TickMs() override {
     using namespace std::chrono;
@@ -292,8 +595,8 @@ class PosixPlatform final : public Platform {
 
 }  // namespace
 
-std::shared_ptr<Platform> MakePosixPlatform() {
-  return std::make_shared<PosixPlatform>();
+std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder) {
+  return std::make_shared<PosixPlatform>(recordFolder);
 }
 
 }  // namespace purgewell

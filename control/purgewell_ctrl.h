@@ -1,32 +1,30 @@
-// The Purgewell control: the dispatch interface _DPurgewell, the event connection
-// and the frame every operation runs in (argument handling, worker thread,
-// synchronous or asynchronous return, last-error bookkeeping).
+// The Purgewell control: the dispatch interface _DPurgewell and its event
+// connection, for hosts in C++.
 //
 // Threads: make the control, call it and receive its events on one thread, the
 // host's, whose executor is passed in. Each operation runs on a worker thread of
 // its own; one operation runs at a time. The control must outlive nothing: its
-// destructor cancels a running operation and waits for the worker.
+// destructor cancels a running operation. It may be destroyed inside one of its
+// own event handlers, also while one of its methods waits: no event follows,
+// the waiting method returns FALSE, and the worker is joined when it has ended.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "event_sink.h"
 #include "events.h"
 #include "host_executor.h"
 #include "platform.h"
 #include "purgewell_export.h"
-#include "shred_engine.h"
 #include "variant.h"
 
 namespace purgewell {
+
+class ControlCore;
+class CEventSink;
 
 class PURGEWELL_API CPurgewellCtrl {
  public:
@@ -54,7 +52,7 @@ class PURGEWELL_API CPurgewellCtrl {
   int32_t LastErrorNumber() const;
   // Both at once, from the same finished operation.
   std::pair<int32_t, std::string> LastError() const;
-  bool Asynchronous() const { return asynchronous_; }
+  bool Asynchronous() const;
   void SetAsynchronous(int16_t value);
   bool DeleteFile(const std::string& sFileName, int32_t lNumberOfPasses);
   bool ClearFreeSpace(const std::string& sDriveLetter, int32_t lNumberOfPasses);
@@ -65,58 +63,17 @@ class PURGEWELL_API CPurgewellCtrl {
   void AboutBox();
 
   // Whether an operation is running (its worker has not ended).
-  bool IsBusy() const { return running_.load(); }
+  bool IsBusy() const;
   // Whether a property was written since the control was made.
-  bool IsModified() const { return modified_; }
+  bool IsModified() const;
   // The sink of the running operation, or null: hosts may close it to stop events.
   std::shared_ptr<CEventSink> CurrentSink() const;
+  // Free space, in bytes, that the file system still held back from every writer
+  // when the last free-space wipe had filled it: what no overwrite reached.
+  uint64_t HeldBackBytes() const;
 
  private:
-  enum class Operation { DeleteFile, ClearFreeSpace, DeleteDirectory, DeleteFiles };
-
-  struct ShredThreadParams {
-    Operation operation;
-    std::string argument;
-    bool asynchronous;
-    bool includeSubfolders;
-    std::string pattern;
-  };
-
-  bool Start(Operation operation, std::string argument, int32_t passes, std::string pattern,
-             bool include);
-  int16_t WorkerMain(const ShredThreadParams& params);
-  void RunOperation(const ShredThreadParams& params);
-  void WaitForWorker();
-  void Fire(int32_t eventId, std::vector<Variant> args);
-  void Deliver(const Notification& n);
-  void PublishLastError(int32_t number, std::string text);
-
-  const std::shared_ptr<HostExecutor> host_;
-  CShredEngine engine_;
-  bool asynchronous_ = false;
-  bool modified_ = false;
-
-  // The last error pair, read by any thread and written when a worker ends.
-  mutable std::mutex last_error_mutex_;
-  int32_t last_error_number_ = 0;
-  std::string last_error_text_;
-
-  // The running operation's sink; the engine's SinkWindow points to it too.
-  mutable std::mutex sink_mutex_;
-  std::shared_ptr<CEventSink> sink_;
-
-  std::thread worker_;
-  std::atomic<bool> running_{false};
-  int16_t result_ = 0;  // the synchronous worker's result, read after join
-
-  // Wakes the synchronous wait when the worker ends or sends a notification.
-  std::mutex wait_mutex_;
-  std::condition_variable wait_cv_;
-  bool wake_ = false;
-
-  std::vector<std::pair<uint32_t, PurgewellEvents*>> sinks_;
-  uint32_t next_cookie_ = 1;
-  bool destroying_ = false;
+  std::shared_ptr<ControlCore> core_;
 };
 
 }  // namespace purgewell

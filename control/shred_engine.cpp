@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "low32.h"
 #include "pattern_buffers.h"
 #include "storage.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr uint64_t kRegionSize = PatternBuffers::kSize;
 constexpr uint64_t kReportIntervalMs = 1000;
-
-// Event counts carry the low 32 bits of the 64-bit figures.
-int32_t Low32(uint64_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
 
 }  // namespace
 
@@ -26,8 +22,14 @@ void CShredEngine::Raise(Notification n) {
 }
 
 void CShredEngine::RaiseProgress(uint64_t done, int32_t pass) {
-  Raise(
-      {Notification::Kind::Progress, Low32(done), Low32(ProgressTotal), pass, 0, CurrentFileName});
+  Notification n;
+  n.n1 = Low32(done);
+  n.n2 = Low32(ProgressTotal);
+  n.n3 = pass;
+  n.wide1 = done;
+  n.wide2 = ProgressTotal;
+  n.text = CurrentFileName;
+  Raise(std::move(n));
 }
 
 void CShredEngine::ReportSystemError(int code) {
@@ -40,81 +42,155 @@ void CShredEngine::ReportError(int code, std::string text) {
   Raise({Notification::Kind::Error, code, 0, 0, 0, ErrorText});
 }
 
+void CShredEngine::ReportEntryError(int code, const std::string& path, const std::string& text) {
+  std::string description = text.empty() ? SystemErrorText(code) : text;
+  if (NameEntries) description = path + ": " + description;
+  ReportError(code, std::move(description));
+}
+
 void CShredEngine::RunDeleteFile(const std::string& name) {
   ErrorNumber = 0;
-  // The name is taken as given: no wildcard expansion, no resolving of links.
-  const Result<EntryInfo> found = platform_->Lookup(kCurrentFolder, name);
+  NameEntries = false;
+  // The name is taken as given: no wildcard expansion. A name ending in a slash
+  // names a folder, never a file.
+  if (name.empty() || name.back() == '/') {
+    const Result<EntryInfo> found = platform_->Lookup(kCurrentFolder, name);
+    if (!found.ok()) {
+      ReportSystemError(found.error);
+    } else if (found.value.type != EntryType::Directory) {
+      ReportSystemError(ENOTDIR);
+    }
+    return;
+  }
+  // The folder is resolved once, as the user wrote it; every later step works
+  // inside the open folder, so swapping a folder of the path for a link while
+  // the file is shredded cannot lead anywhere else.
+  const size_t slash = name.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const Result<int> anchor = platform_->OpenAnchor(parent);
+  if (!anchor.ok()) {
+    ReportSystemError(anchor.error);
+    return;
+  }
+  Descriptor folder(*platform_, anchor.value);
+  const Result<EntryInfo> here = platform_->Describe(folder.get());
+  if (!here.ok()) {
+    ReportSystemError(here.error);
+    return;
+  }
+  const Result<EntryInfo> found = platform_->Lookup(folder.get(), base);
   if (!found.ok()) {
     ReportSystemError(found.error);
     return;
   }
-  ShredFoundFile(found.value, kCurrentFolder, name, name);
+  ShredFoundFile(found.value, folder.get(), base, name, here.value.mount);
 }
 
 void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
-                                  const std::string& path) {
+                                  const std::string& path, uint64_t folderMount) {
   if (info.type == EntryType::Directory) return;
   ReportProgress = true;
   CurrentFileName = path;
-  if (info.type == EntryType::Regular) {
-    OverwriteThroughFile(folder, name);
+  if (info.mount != folderMount || info.mountRoot) {
+    // Mounted here from elsewhere (a file bind mount): not this folder's data.
+    ReportEntryError(EXDEV, path, kOtherMountText);
+  } else if (info.type == EntryType::Regular && info.links > 1) {
+    ReportEntryError(EMLINK, path, kHardLinkText);
+  } else if (info.type == EntryType::Regular) {
+    OverwriteThroughFile(folder, name, path, info);
   } else {
     // A link's target, a FIFO's writer or a device's contents are not this
     // entry's data: only the entry itself goes.
-    DeleteScrambled(folder, name);
+    DeleteScrambled(folder, name, path, info);
   }
   Raise({Notification::Kind::FileDeleted, 0, 0, 0, 0, path});
   ReportProgress = false;
 }
 
-void CShredEngine::OverwriteThroughFile(int folder, const std::string& name) {
+void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
+                                        const std::string& path, const EntryInfo& found) {
   const Result<OpenFile> opened = platform_->OpenForOverwrite(folder, name);
   if (!opened.ok()) {
-    ReportSystemError(opened.error);
+    ReportEntryError(opened.error, path);
     return;
   }
-  const int fd = opened.value.fd;
+  Descriptor fd(*platform_, opened.value.fd);
+  // What was opened must be what was found: not a file swapped in since, nor
+  // one mounted over the name, nor one that gained a second name.
+  const Result<EntryInfo> self = platform_->Describe(fd.get());
+  if (!self.ok()) {
+    ReportEntryError(self.error, path);
+    return;
+  }
+  if (!self.value.SameEntry(found)) {
+    ReportEntryError(ESTALE, path, kReplacedText);
+    return;
+  }
+  if (self.value.mount != found.mount) {
+    ReportEntryError(EXDEV, path, kOtherMountText);
+    return;
+  }
+  if (self.value.links > 1) {
+    ReportEntryError(EMLINK, path, kHardLinkText);
+    return;
+  }
   const uint64_t size = opened.value.size;
-  const Result<StorageInfo> storage = platform_->Storage(fd);
-  const bool reaches_blocks = !storage.ok() || WriteReachesBlocks(storage.value);
-
-  auto fail = [&](int error) {
-    ReportSystemError(error);
-    platform_->Close(fd);
-  };
+  // Asked before the overwrite: writing may unshare extents, hiding the answer.
+  const Result<StorageInfo> storage = platform_->Storage(fd.get());
+  const InPlace verdict = storage.ok() ? JudgeInPlace(storage.value) : InPlace::Unknown;
 
   if (size > 0) {
     // The last byte first, so the file's full length is committed before the
     // regions are overwritten from the start.
-    WriteCursor cursor{fd, size - 1};
+    WriteCursor cursor{fd.get(), size - 1};
     ProgressTotal = 0;
     ProgressDone = 0;
-    if (int error = OverwriteRegion(cursor, 1)) return fail(error);
+    if (int error = OverwriteRegion(cursor, 1)) return ReportEntryError(error, path);
 
     cursor.position = 0;
     ProgressTotal = size - 1;
     ProgressDone = 0;
     while (ProgressDone < ProgressTotal) {
       const uint64_t chunk = std::min(kRegionSize, ProgressTotal - ProgressDone);
-      if (int error = OverwriteRegion(cursor, chunk)) return fail(error);
+      if (int error = OverwriteRegion(cursor, chunk)) return ReportEntryError(error, path);
       ProgressDone += chunk;
     }
   }
 
-  if (int error = platform_->Close(fd)) {
+  if (int error = fd.Close()) {
     // The data may not all have reached the disk: keep the file for another try.
-    ReportSystemError(error);
+    ReportEntryError(error, path);
     return;
   }
   // Gone, but its earlier blocks may still hold the data: never claim otherwise.
-  if (DeleteScrambled(folder, name) && !reaches_blocks) ReportError(EOPNOTSUPP, kCopyOnWriteText);
+  if (DeleteScrambled(folder, name, path, self.value) && verdict != InPlace::Yes) {
+    ReportEntryError(EOPNOTSUPP, path, NotInPlaceText(verdict));
+  }
 }
 
-bool CShredEngine::DeleteScrambled(int folder, const std::string& name) {
-  const std::string final_name = ScrambleName(folder, name);
-  if (int error = platform_->Unlink(folder, final_name)) {
-    ReportSystemError(error);
-    if (final_name != name) platform_->RenameNoReplace(folder, final_name, name);
+bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInfo& self,
+                             const std::string& path) {
+  const Result<EntryInfo> now = platform_->Lookup(folder, name);
+  if (!now.ok()) {
+    ReportEntryError(now.error, path);
+    return false;
+  }
+  if (!now.value.SameEntry(self)) {
+    ReportEntryError(ESTALE, path, kReplacedText);
+    return false;
+  }
+  return true;
+}
+
+bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const std::string& path,
+                                   const EntryInfo& self) {
+  const std::optional<std::string> final_name = ScrambleName(folder, name, self, path);
+  if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
+  if (int error = platform_->Unlink(folder, *final_name)) {
+    ReportEntryError(error, path);
+    if (*final_name != name) (void)platform_->RenameNoReplace(folder, *final_name, name);
     return false;
   }
   return true;
@@ -129,7 +205,7 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
   for (uint32_t pass = 0; pass < Passes; ++pass) {
     for (size_t b = 0; b < PatternBuffers::kCount; ++b) {
       if (CancelFlag.load()) {
-        ReportSystemError(ECANCELED);
+        ReportEntryError(ECANCELED, CurrentFileName);
         return ECANCELED;
       }
       cursor.position = start;
@@ -160,18 +236,28 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
   return 0;
 }
 
-std::string CShredEngine::ScrambleName(int folder, const std::string& name) {
-  const size_t slash = name.rfind('/');
-  // A bare relative name is all name: it is scrambled too.
-  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::string& name,
+                                                      const EntryInfo& self,
+                                                      const std::string& path) {
   std::string current = name;
+  bool renamed = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string next = current;
-    for (size_t i = name_start; i < next.size(); ++i) {
-      if (next[i] != '.') next[i] = letter;
+    for (char& c : next) {
+      if (c != '.') c = letter;
     }
     if (next == current) continue;  // nothing to rename (a name of dots, or already this one)
-    if (platform_->RenameNoReplace(folder, current, next) != 0) break;
+    if (!StillSame(folder, current, self, path)) return std::nullopt;
+    if (int error = platform_->RenameNoReplace(folder, current, next)) {
+      // A name already taken stops the renames, as it should; a folder that
+      // gives the file no new name at all is worth saying.
+      if (!renamed && error != EEXIST) {
+        ReportEntryError(error, path,
+                         std::string(kNoScrambleText) + " (" + SystemErrorText(error) + ")");
+      }
+      break;
+    }
+    renamed = true;
     current = std::move(next);
   }
   return current;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "notification.h"
@@ -20,7 +21,20 @@ struct WriteCursor {
   uint64_t position = 0;
 };
 
-class PURGEWELL_API CShredEngine {
+// The descriptions of the engine's own reports.
+inline constexpr const char* kOtherMountText =
+    "This entry is on another mounted file system than its folder (a mount point or a bind "
+    "mount), so it was left alone.";
+inline constexpr const char* kHardLinkText =
+    "Other names (hard links) still point to this file's data, so it was kept as it is: not "
+    "overwritten, renamed or deleted.";
+inline constexpr const char* kReplacedText =
+    "This entry was replaced while it was being shredded; what is now under its name was left "
+    "alone.";
+inline constexpr const char* kNoScrambleText =
+    "No scrambled name could be given to this file, so it was deleted under its own name";
+
+class CShredEngine {
  public:
   explicit CShredEngine(std::shared_ptr<Platform> platform);
 
@@ -38,26 +52,34 @@ class PURGEWELL_API CShredEngine {
   void WalkFolder(int fd, const std::string& folder, const std::string& pattern, bool removeFolders,
                   uint64_t mount);
 
-  // Shreds the entry `info`, `name` in `folder` (a descriptor, or kCurrentFolder
-  // with a whole path), known to the host as `path`: overwrites a regular file
-  // through the file, renames it 26 times and deletes it; removes links, FIFOs,
-  // sockets and device nodes without opening them; ignores folders. Raises
-  // OnFileDeleted for everything but folders, whatever happened.
+  // Shreds the entry `info`, `name` in the open folder `folder` whose mount is
+  // `folderMount`, known to the host as `path`: overwrites a regular file through
+  // the file, renames it 26 times and deletes it; removes links, FIFOs, sockets
+  // and device nodes without opening them; ignores folders. An entry on another
+  // mount than its folder, or a regular file with other hard links, is left as it
+  // is and reported. Before every rename and the unlink the entry under the
+  // current name must still be the one found. Raises OnFileDeleted for
+  // everything but folders, whatever happened.
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
-                      const std::string& path);
+                      const std::string& path, uint64_t folderMount);
 
   // Overwrites `length` bytes from the cursor's position `Passes` times, each pass
   // zeros, ones, random. Returns 0, or the errno value that stopped it (ECANCELED
   // after reporting the cancellation itself; other failures are not reported here).
   int OverwriteRegion(WriteCursor& cursor, uint64_t length);
 
-  // Renames `name` of `folder` through the 26 scrambled names (only the part
-  // after the last '/' changes); returns the name it reached.
-  std::string ScrambleName(int folder, const std::string& name);
+  // Renames `name` of `folder` (the entry `self`, known as `path`) through the 26
+  // scrambled names; returns the name it reached, or nothing when the entry was
+  // replaced on the way (reported).
+  std::optional<std::string> ScrambleName(int folder, const std::string& name,
+                                          const EntryInfo& self, const std::string& path);
 
   void ReportSystemError(int code);
   // Sets the error fields and raises OnError with a description of our own.
   void ReportError(int code, std::string text);
+  // Reports a failure that concerns the entry `path`, with the system's text or
+  // `text`; walks and free-space runs (NameEntries) put the path in front.
+  void ReportEntryError(int code, const std::string& path, const std::string& text = {});
 
   // Fields of the running (or last) operation. The host's thread writes Passes,
   // ErrorNumber, ErrorText and SinkWindow only before the worker starts.
@@ -68,15 +90,27 @@ class PURGEWELL_API CShredEngine {
   uint64_t ProgressDone = 0;
   bool ReportProgress = false;
   std::atomic<bool> CancelFlag{false};
+  // Whether error texts name their entry (walks and free space: the host knows
+  // only the folder or the drive).
+  bool NameEntries = false;
+  // Bytes the file system still held back when the last free-space fill ended.
+  uint64_t HeldBackBytes = 0;
   int32_t ErrorNumber = 0;
   std::string ErrorText;
   std::shared_ptr<NotificationTarget> SinkWindow;  // null: notifications are dropped
 
  private:
-  void OverwriteThroughFile(int folder, const std::string& name);
+  void OverwriteThroughFile(int folder, const std::string& name, const std::string& path,
+                            const EntryInfo& found);
   // Renames `name` 26 times and deletes it; renames it back when the delete
   // fails. Returns whether it is gone.
-  bool DeleteScrambled(int folder, const std::string& name);
+  bool DeleteScrambled(int folder, const std::string& name, const std::string& path,
+                       const EntryInfo& self);
+  // Whether `name` of `folder` is still the entry `self`; reports when not.
+  bool StillSame(int folder, const std::string& name, const EntryInfo& self,
+                 const std::string& path);
+  // The tree of DeleteDirectory; returns false when it was refused outright.
+  bool RemoveTree(const std::string& full);
   // `path` made absolute against the current folder (links are not resolved),
   // without trailing slashes.
   std::string FullPath(const std::string& path);

@@ -2,17 +2,58 @@
 
 namespace purgewell {
 
-bool WriteReachesBlocks(const StorageInfo& storage) {
+InPlace JudgeInPlace(const StorageInfo& storage) {
   switch (storage.fsMagic) {
+    case kExt4Magic:
+      if (storage.dataJournal || (storage.flagsKnown && (storage.flags & kJournalDataFlag))) {
+        return InPlace::DataJournal;
+      }
+      return InPlace::Yes;
+    case kXfsMagic:
+      return storage.sharedExtents ? InPlace::SharedExtents : InPlace::Yes;
     case kBtrfsMagic:
-      return storage.flagsKnown && (storage.flags & kNoCopyOnWriteFlag) != 0;
+      if (!storage.flagsKnown || !(storage.flags & kNoCopyOnWriteFlag)) return InPlace::CopyOnWrite;
+      return storage.sharedExtents ? InPlace::SharedExtents : InPlace::Yes;
+    case kVfatMagic:
+    case kExfatMagic:
+    case kTmpfsMagic:
+      return InPlace::Yes;
     case kBcachefsMagic:
     case kF2fsMagic:
     case kZfsMagic:
-      return false;
+      return InPlace::CopyOnWrite;
+    case kOverlayMagic:
+    case kNfsMagic:
+    case kSmbMagic:
+    case kCifsMagic:
+    case kFuseMagic:
+      return InPlace::Undisclosed;
     default:
-      return true;
+      return InPlace::Unknown;
   }
+}
+
+const char* NotInPlaceText(InPlace verdict) {
+  switch (verdict) {
+    case InPlace::Yes:
+      return "";
+    case InPlace::CopyOnWrite:
+      return kCopyOnWriteText;
+    case InPlace::SharedExtents:
+      return "The blocks of this file were shared with other files (reflinks or snapshots), which "
+             "still hold its earlier data; it was overwritten and deleted, but its earlier blocks "
+             "could not be overwritten.";
+    case InPlace::DataJournal:
+      return "This file system journals file data, so copies of the file's earlier data may "
+             "remain in its journal; it was overwritten and deleted.";
+    case InPlace::Undisclosed:
+      return "This network, FUSE or overlay file system does not say how it stores data, so the "
+             "file's earlier blocks may remain; it was overwritten and deleted.";
+    case InPlace::Unknown:
+      return "It is not known whether this file system overwrites data in place, so the file's "
+             "earlier blocks may remain; it was overwritten and deleted.";
+  }
+  return "";
 }
 
 }  // namespace purgewell

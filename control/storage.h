@@ -1,9 +1,14 @@
 // Whether writing through a file reaches the blocks that hold its data now.
 //
-// On ext4, XFS and other in-place file systems it does, for sparse and encrypted
-// files too. On copy-on-write file systems (btrfs unless the file has the
-// no-copy-on-write flag, bcachefs, f2fs, ZFS) every write goes to new blocks and
-// the old ones are freed with their data still in them.
+// The decision fails closed: only file systems known to overwrite in place
+// count, and on those only files whose extents no other file shares. ext2/3/4
+// do unless they journal file data (data=journal, or the file's own
+// journal-data flag: the journal then keeps copies); XFS does for extents that
+// are not shared (reflinks); btrfs only for no-copy-on-write files whose extents
+// are not shared (snapshots); vfat, exfat and tmpfs do. Copy-on-write file
+// systems (btrfs, bcachefs, f2fs, ZFS) write new blocks and free the old ones
+// with their data still in them; network, FUSE and overlay file systems do not
+// say how they store data; every other file system is unknown.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +18,40 @@
 
 namespace purgewell {
 
+inline constexpr uint64_t kExt4Magic = 0xEF53;  // ext2, ext3 and ext4
+inline constexpr uint64_t kXfsMagic = 0x58465342;
 inline constexpr uint64_t kBtrfsMagic = 0x9123683E;
 inline constexpr uint64_t kBcachefsMagic = 0xCA451A4E;
 inline constexpr uint64_t kF2fsMagic = 0xF2F52010;
 inline constexpr uint64_t kZfsMagic = 0x2FC12FC1;
+inline constexpr uint64_t kVfatMagic = 0x4D44;
+inline constexpr uint64_t kExfatMagic = 0x2011BAB0;
+inline constexpr uint64_t kTmpfsMagic = 0x01021994;
+inline constexpr uint64_t kOverlayMagic = 0x794C7630;
+inline constexpr uint64_t kNfsMagic = 0x6969;
+inline constexpr uint64_t kSmbMagic = 0xFE534D42;  // SMB2 and later
+inline constexpr uint64_t kCifsMagic = 0xFF534D42;
+inline constexpr uint64_t kFuseMagic = 0x65735546;
 inline constexpr uint32_t kNoCopyOnWriteFlag = 0x00800000;  // FS_NOCOW_FL
+inline constexpr uint32_t kJournalDataFlag = 0x00004000;    // FS_JOURNAL_DATA_FL
 
-PURGEWELL_API bool WriteReachesBlocks(const StorageInfo& storage);
+enum class InPlace {
+  Yes,
+  CopyOnWrite,    // new blocks for every write
+  SharedExtents,  // reflinked or snapshotted data: other files keep the blocks
+  DataJournal,    // the journal holds copies of the data
+  Undisclosed,    // network, FUSE or overlay: the storage is not ours to see
+  Unknown,        // a file system we know nothing of, or one we could not ask
+};
+
+// The decision for a file whose storage is `storage`.
+InPlace JudgeInPlace(const StorageInfo& storage);
 
 // The description of the report made when a shredded file's earlier blocks
-// could not be reached.
+// could not be reached, for each answer but Yes.
+const char* NotInPlaceText(InPlace verdict);
+
+// The copy-on-write text (kept by name for hosts that compare it).
 inline constexpr const char* kCopyOnWriteText =
     "The earlier blocks of this file could not be overwritten on this copy-on-write file "
     "system; wiping the drive's free space overwrites them.";

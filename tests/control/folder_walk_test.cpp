@@ -275,7 +275,8 @@ TEST_F(FolderWalkTest, FolderSwappedForALinkDuringTheWalkLeavesTheOutsideAlone) 
   }
   EXPECT_THAT(ListNames(dir / "moved"), IsEmpty());  // the folder that was found went empty
   EXPECT_TRUE(Exists(tree + "/s"));                  // the link is no folder to remove
-  EXPECT_THAT(rig.Outcomes(), ::testing::Contains("Error " + std::to_string(ENOTDIR)));
+  // The name no longer leads to the folder that was walked: said, and left alone.
+  EXPECT_THAT(rig.Outcomes(), ::testing::Contains("Error " + std::to_string(ESTALE)));
   EXPECT_FALSE(rig.Succeeded());
 }
 

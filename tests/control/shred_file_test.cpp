@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,14 @@ class ShredFileTest : public ::testing::Test {
   std::shared_ptr<RecordingTarget>& target = rig.target;
   CShredEngine& engine = rig.engine;
 };
+
+// The last rename or unlink among `calls`.
+std::string LastNameChange(const std::vector<std::string>& calls) {
+  const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
+    return c.starts_with("unlink") || c.starts_with("rename");
+  });
+  return last == calls.rend() ? std::string() : *last;
+}
 
 // The writes one region gets: `passes` times zeros, ones, random at the same place.
 void ExpectRegion(std::vector<WriteCall>& out, uint64_t offset, size_t length, int passes) {
@@ -137,7 +146,7 @@ TEST_F(ShredFileTest, RenamesThroughTheAlphabetKeepingTheDots) {
   for (char c = 'A'; c <= 'Z'; ++c)
     expected.push_back(dir / (std::string(1, c) + "." + c + "." + c));
   EXPECT_THAT(platform->renames(), ElementsAreArray(expected));
-  EXPECT_EQ(platform->calls().back(), "unlink " + (dir / "Z.Z.Z"));
+  EXPECT_EQ(LastNameChange(platform->calls()), "unlink " + (dir / "Z.Z.Z"));
 }
 
 TEST_F(ShredFileTest, ExistingScrambledNameSurvivesAndFileGoesUnderItsOwnName) {
@@ -150,7 +159,7 @@ TEST_F(ShredFileTest, ExistingScrambledNameSurvivesAndFileGoesUnderItsOwnName) {
   EXPECT_EQ(ReadFile(bystander), "keep me");
   EXPECT_THAT(ListNames(dir.path()), ElementsAre("AAAAAA.AAA"));
   EXPECT_TRUE(platform->renames().empty());
-  EXPECT_EQ(platform->calls().back(), "unlink " + path);
+  EXPECT_EQ(LastNameChange(platform->calls()), "unlink " + path);
 }
 
 TEST_F(ShredFileTest, FailedDeleteRenamesTheFileBack) {
@@ -278,8 +287,9 @@ TEST_F(ShredFileTest, BareRelativeNameIsScrambledToo) {
   ASSERT_EQ(::chdir(previous), 0);
 
   EXPECT_TRUE(ok);
-  EXPECT_EQ(platform->renames().front(), "AAAAAA.AAA");
-  EXPECT_EQ(platform->renames().back(), "ZZZZZZ.ZZZ");
+  // Resolved in the open folder, which the recorder names by its path.
+  EXPECT_EQ(platform->renames().front(), dir / "AAAAAA.AAA");
+  EXPECT_EQ(platform->renames().back(), dir / "ZZZZZZ.ZZZ");
   EXPECT_FALSE(Exists(path));
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "paths.h"
 #include "pattern_buffers.h"
 #include "typelib.h"
 
@@ -71,19 +72,27 @@ std::string PathOf(int folder, const std::string& name) {
   return name.empty() ? path : (path == "/" ? path : path + "/") + name;
 }
 
-Result<EntryInfo> RecordingPlatform::Lookup(int folder, const std::string& name) {
+void RecordingPlatform::Record(const std::string& call) {
   {
     std::lock_guard lock(mutex_);
-    calls_.push_back("lookup " + PathOf(folder, name));
+    calls_.push_back(call);
   }
+  if (beforeCall) beforeCall(call);
+}
+
+Result<EntryInfo> RecordingPlatform::Lookup(int folder, const std::string& name) {
+  Record("lookup " + PathOf(folder, name));
+  if (throwOnLookup) throw std::runtime_error("injected");
   return PlatformWrapper::Lookup(folder, name);
 }
 
+Result<int> RecordingPlatform::OpenAnchor(const std::string& path) {
+  Record("anchor " + path);
+  return PlatformWrapper::OpenAnchor(path);
+}
+
 Result<OpenFile> RecordingPlatform::OpenForOverwrite(int folder, const std::string& name) {
-  {
-    std::lock_guard lock(mutex_);
-    calls_.push_back("open " + PathOf(folder, name));
-  }
+  Record("open " + PathOf(folder, name));
   if (!forwardOpen) return Result<OpenFile>::Fail(EPERM);
   return PlatformWrapper::OpenForOverwrite(folder, name);
 }
@@ -132,9 +141,10 @@ int RecordingPlatform::Close(int fd) {
 }
 
 int RecordingPlatform::RenameNoReplace(int folder, const std::string& from, const std::string& to) {
-  const int result = PlatformWrapper::RenameNoReplace(folder, from, to);
   const std::string from_path = PathOf(folder, from);
   const std::string to_path = PathOf(folder, to);
+  if (beforeCall) beforeCall("rename " + from_path + " -> " + to_path);
+  const int result = PlatformWrapper::RenameNoReplace(folder, from, to);
   std::lock_guard lock(mutex_);
   calls_.push_back("rename " + from_path + " -> " + to_path + (result ? " failed" : ""));
   if (result == 0) renames_.push_back(to_path);
@@ -142,10 +152,7 @@ int RecordingPlatform::RenameNoReplace(int folder, const std::string& from, cons
 }
 
 int RecordingPlatform::Unlink(int folder, const std::string& name) {
-  {
-    std::lock_guard lock(mutex_);
-    calls_.push_back("unlink " + PathOf(folder, name));
-  }
+  Record("unlink " + PathOf(folder, name));
   if (failUnlinkError) return failUnlinkError;
   return PlatformWrapper::Unlink(folder, name);
 }
@@ -155,18 +162,12 @@ uint64_t RecordingPlatform::TickMs() {
 }
 
 Result<std::vector<std::string>> RecordingPlatform::ReadFolder(int fd) {
-  {
-    std::lock_guard lock(mutex_);
-    calls_.push_back("list " + PathOf(fd, ""));
-  }
+  Record("list " + PathOf(fd, ""));
   return PlatformWrapper::ReadFolder(fd);
 }
 
 int RecordingPlatform::RemoveFolder(int folder, const std::string& name) {
-  {
-    std::lock_guard lock(mutex_);
-    calls_.push_back("rmdir " + PathOf(folder, name));
-  }
+  Record("rmdir " + PathOf(folder, name));
   return PlatformWrapper::RemoveFolder(folder, name);
 }
 
@@ -176,13 +177,11 @@ Result<FreeSpaceInfo> RecordingPlatform::FreeSpace(const std::string& path) {
   return {*freeSpace, 0};
 }
 
-Result<int> RecordingPlatform::CreateFillFile(const std::string& path, bool unbuffered) {
-  {
-    std::lock_guard lock(mutex_);
-    calls_.push_back("create " + path);
-  }
+Result<int> RecordingPlatform::CreateFillFile(const std::string& folder, const std::string& name,
+                                              bool unbuffered) {
+  Record("create " + JoinPath(folder, name));
   // The pretend disk has no alignment rules: keep the file buffered.
-  const Result<int> made = PlatformWrapper::CreateFillFile(path, unbuffered && !capacity);
+  const Result<int> made = PlatformWrapper::CreateFillFile(folder, name, unbuffered && !capacity);
   if (made.ok()) {
     std::lock_guard lock(mutex_);
     fill_sizes_[made.value] = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "event_sink.h"
 #include "events.h"
 #include "host_executor.h"
 #include "notification.h"
@@ -64,7 +65,9 @@ class RecordingPlatform final : public PlatformWrapper {
   Result<std::vector<std::string>> ReadFolder(int fd) override;
   int RemoveFolder(int folder, const std::string& name) override;
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override;
-  Result<int> CreateFillFile(const std::string& path, bool unbuffered) override;
+  Result<int> CreateFillFile(const std::string& folder, const std::string& name,
+                             bool unbuffered) override;
+  Result<int> OpenAnchor(const std::string& path) override;
   Result<StorageInfo> Storage(int fd) override;
 
   std::vector<WriteCall> writes() const;
@@ -85,7 +88,11 @@ class RecordingPlatform final : public PlatformWrapper {
 
   std::atomic<uint64_t> clock{1000000};
   std::atomic<uint64_t> clockStep{0};
-  std::atomic<bool> forwardOpen{true};  // false: record only "open" calls (FIFO safety)
+  std::atomic<bool> forwardOpen{true};
+  // Runs (on the calling thread) after a call is recorded and before it reaches
+  // the system: a test changes the file system at a chosen step this way.
+  std::function<void(const std::string& call)> beforeCall;
+  std::atomic<bool> throwOnLookup{false};  // false: record only "open" calls (FIFO safety)
 
   // A pretend file system for free-space runs: FreeSpace answers `freeSpace` when
   // set, and writes to fill files fail with ENOSPC once the fill files would
@@ -97,6 +104,8 @@ class RecordingPlatform final : public PlatformWrapper {
   uint64_t FillBytes() const;  // what the fill files hold now
 
  private:
+  void Record(const std::string& call);
+
   mutable std::mutex mutex_;
   std::vector<WriteCall> writes_;
   std::vector<std::string> calls_;
