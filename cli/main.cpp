@@ -1,15 +1,20 @@
 // purgewell: the shredder for terminals and scripts. Drives the control in
 // synchronous mode on the main thread, which serves as the control's host.
 #include <getopt.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_executor.h"
@@ -46,7 +51,12 @@ void PrintHelp() {
       "  -V, --version    show the version and exit\n"
       "\n"
       "Exit status: 0 when every file was destroyed without an error, 1 when an error\n"
-      "was reported, 2 for a usage error.\n"
+      "was reported, 2 for a usage error, 128 + the signal's number when SIGINT,\n"
+      "SIGTERM or SIGHUP stopped it (the file being overwritten then stays, partly\n"
+      "overwritten, under its name, and is named on standard error).\n"
+      "\n"
+      "Trace lines are JSON; bytes of a name that are not UTF-8 appear as \\udc80 to\n"
+      "\\udcff (0xDC00 plus the byte), so a name can be recovered byte for byte.\n"
       "\n"
       "Overwriting reaches the blocks a file occupies now. It cannot reach copies the\n"
       "device or the system keeps elsewhere: flash wear levelling, journals, snapshots,\n"
@@ -71,6 +81,44 @@ bool ParsePasses(const char* text, int32_t& passes) {
   passes = static_cast<int32_t>(value);
   return true;
 }
+
+// Turns SIGINT, SIGTERM and SIGHUP into a cancellation of the running
+// operation. The signals are blocked in every thread (the control's workers
+// inherit the mask) and taken here, on a thread of its own, with sigtimedwait.
+class SignalWatch {
+ public:
+  SignalWatch() {
+    sigemptyset(&set_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, s);
+    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+  }
+  ~SignalWatch() { Stop(); }
+
+  void Watch(purgewell::CPurgewellCtrl& control) {
+    thread_ = std::thread([this, &control] {
+      const timespec slice{0, 100 * 1000 * 1000};
+      while (!stop_.load()) {
+        const int s = sigtimedwait(&set_, nullptr, &slice);
+        if (s > 0) {
+          caught_.store(s);
+          control.CancelCurrentOperation();
+        }
+      }
+    });
+  }
+  // Ends the watch; the control must outlive the call.
+  void Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  int caught() const { return caught_.load(); }
+
+ private:
+  sigset_t set_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> caught_{0};
+};
 
 }  // namespace
 
@@ -138,19 +186,32 @@ int main(int argc, char** argv) {
   if (optind >= argc)
     return UsageError(free_space || recursive || pattern ? "no folder given" : "no file given");
 
+  // A closed trace reader must not kill a half-done overwrite: writes then fail
+  // with EPIPE and the trace stops.
+  ::signal(SIGPIPE, SIG_IGN);
+  SignalWatch signals;  // before any thread exists, so all inherit the mask
+
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
   purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr, verbose ? stderr : nullptr,
                                         stderr);
+  console.SetTextsNameEntries(free_space || pattern || recursive);
   control.Advise(&console);
+  signals.Watch(control);
 
   int status = kExitOk;
-  for (int i = optind; i < argc; ++i) {
+  for (int i = optind; i < argc && signals.caught() == 0; ++i) {
     const std::string path = argv[i];
     bool ok;
     if (free_space) {
       console.BeginFile({}, 0);
       ok = control.ClearFreeSpace(path, passes);
+      if (const uint64_t held = control.HeldBackBytes(); held > 0) {
+        std::fprintf(stderr,
+                     "purgewell: %s: the file system held back %llu KiB of free space from "
+                     "every writer; it was not overwritten\n",
+                     path.c_str(), static_cast<unsigned long long>(held / 1024));
+      }
     } else if (pattern) {
       console.BeginFile({}, 0);
       ok = control.DeleteFiles(path, pattern, recursive ? -1 : 0, passes);
@@ -159,12 +220,27 @@ int main(int argc, char** argv) {
       ok = control.DeleteDirectory(path, passes);
     } else {
       struct stat st {};
-      console.BeginFile(path,
-                        ::lstat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0);
+      const bool found = ::lstat(path.c_str(), &st) == 0;
+      if (found && S_ISDIR(st.st_mode)) {
+        // The control leaves a folder alone without a word; the user asked for it.
+        std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n", path.c_str());
+        status = kExitFailed;
+        continue;
+      }
+      console.BeginFile(path, found ? static_cast<uint64_t>(st.st_size) : 0);
       ok = control.DeleteFile(path, passes);
     }
     if (!ok) status = kExitFailed;
     console.FinishLine();
+  }
+  signals.Stop();
+  if (const int caught = signals.caught()) {
+    for (const std::string& kept : console.Kept()) {
+      std::fprintf(stderr, "purgewell: partly overwritten, kept under its name: %s\n",
+                   kept.c_str());
+    }
+    std::fprintf(stderr, "purgewell: stopped by signal %d (%s)\n", caught, strsignal(caught));
+    return 128 + caught;
   }
   return status;
 }

@@ -1,12 +1,68 @@
 #include "trace.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
 #include "typelib.h"
 
 namespace purgewell::cli {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (of `n` bytes left), or 0.
+size_t Utf8Length(const unsigned char* p, size_t n) {
+  const unsigned char c = p[0];
+  size_t length;
+  uint32_t min;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < length) return 0;
+  uint32_t code = c & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = bytes[i];
+    const size_t length = Utf8Length(bytes + i, text.size() - i);
+    char escaped[8];
+    if (length == 0) {
+      // A byte that is no UTF-8 becomes a lone low surrogate, U+DC80 to U+DCFF,
+      // so the name can be recovered byte for byte (as "surrogateescape" does).
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", 0xDC00 + c);
+      out += escaped;
+      ++i;
+      continue;
+    }
+    if (length > 1) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    ++i;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -25,7 +81,6 @@ std::string JsonString(const std::string& text) {
         break;
       default:
         if (c < 0x20 || c == 0x7F) {
-          char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
           out += escaped;
         } else {
@@ -37,7 +92,21 @@ std::string JsonString(const std::string& text) {
   return out;
 }
 
-std::string TraceLine(int32_t eventId, const std::vector<Variant>& args) {
+std::string TraceLine(int32_t eventId, const std::vector<Variant>& args,
+                      const FullFigures* figures) {
+  // The counts that have full figures: bytes of a file, KB of free space.
+  auto full = [&](size_t i, uint64_t& value) {
+    if (figures == nullptr) return false;
+    if (eventId == EVENTID_ONFILEDELETEPROGRESS && i < 2) {
+      value = i == 0 ? figures->first : figures->second;
+      return true;
+    }
+    if (eventId == EVENTID_ONFREESPACEWIPEPROGRESS && (i == 2 || i == 3)) {
+      value = i == 2 ? figures->first : figures->second;
+      return true;
+    }
+    return false;
+  };
   const EventInfo* info = FindEvent(eventId);
   std::string line = "{\"event\":";
   line += JsonString(info ? std::string(info->name) : "Event" + std::to_string(eventId));
@@ -53,7 +122,11 @@ std::string TraceLine(int32_t eventId, const std::vector<Variant>& args) {
         line += args[i].number ? "true" : "false";
         break;
       case Variant::Kind::Long:
-        line += std::to_string(args[i].number);
+        if (uint64_t value; full(i, value)) {
+          line += std::to_string(value);
+        } else {
+          line += std::to_string(args[i].number);
+        }
         break;
       case Variant::Kind::Empty:
         line += "null";
@@ -76,6 +149,7 @@ void ConsoleEvents::BeginFile(const std::string& path, uint64_t size) {
   finished_.clear();
   size_ = size;
   done_ = 0;
+  failed_ = false;
 }
 
 void ConsoleEvents::FinishLine() {
@@ -87,18 +161,36 @@ void ConsoleEvents::FinishLine() {
 }
 
 void ConsoleEvents::Invoke(int32_t eventId, const std::vector<Variant>& args) {
-  if (trace_) {
-    std::fputs((TraceLine(eventId, args) + "\n").c_str(), trace_);
-    std::fflush(trace_);
+  // Without the full figures, the 32-bit counts are widened from what came before.
+  FullFigures figures;
+  if (eventId == EVENTID_ONFILEDELETEPROGRESS && args.size() == 4) {
+    figures.first = Unwrap32(done_, args[0].number);
+    figures.second = static_cast<uint32_t>(args[1].number);
+  } else if (eventId == EVENTID_ONFREESPACEWIPEPROGRESS && args.size() == 4) {
+    figures.first = static_cast<uint32_t>(args[2].number);
+    figures.second = static_cast<uint32_t>(args[3].number);
   }
+  InvokeFull(eventId, args, figures);
+}
+
+void ConsoleEvents::Trace(const std::string& line) {
+  if (!trace_) return;
+  // A reader that went away (a closed pipe) ends the trace, not the work.
+  if (std::fputs(line.c_str(), trace_) < 0 || std::fflush(trace_) != 0) trace_ = nullptr;
+}
+
+void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args,
+                               const FullFigures& figures) {
+  Trace(TraceLine(eventId, args, &figures) + "\n");
   switch (eventId) {
     case EVENTID_ONFILEDELETEPROGRESS: {
-      if (!progress_ || args.size() != 4 || args[3].text == finished_) break;
+      if (args.size() != 4 || args[3].text == finished_) break;
       if (args[3].text != file_) BeginFile(args[3].text, 0);
+      if (!progress_) break;
       // The last-byte step reports 1 of 0; the main step counts up to size - 1.
-      const bool last_byte_step = args[1].number == 0;
-      done_ = last_byte_step ? 0 : Unwrap32(done_, args[0].number);
-      const uint64_t total = size_ > 0 ? size_ - 1 : 0;
+      const bool last_byte_step = figures.second == 0;
+      done_ = last_byte_step ? 0 : figures.first;
+      const uint64_t total = figures.second;
       const unsigned percent =
           total == 0 ? 0 : static_cast<unsigned>(std::min<uint64_t>(done_ * 100 / total, 100));
       std::fprintf(progress_, "\r%s  %llu of %llu bytes  %u%%  (pass %d)\033[K",
@@ -110,17 +202,20 @@ void ConsoleEvents::Invoke(int32_t eventId, const std::vector<Variant>& args) {
     }
     case EVENTID_ONERROR:
       FinishLine();
+      failed_ = true;
+      if (args.size() == 2 && args[0].number == ECANCELED) cancelled_ = true;
       if (errors_ && args.size() == 2) {
-        const std::string where = file_.empty() ? "" : file_ + ": ";
+        // Texts of walks and free space name their entry already.
+        const std::string where = named_ || file_.empty() ? "" : file_ + ": ";
         std::fprintf(errors_, "purgewell: %s%s%s(error %d)\n", where.c_str(), args[1].text.c_str(),
                      args[1].text.empty() ? "" : " ", args[0].number);
       }
       break;
     case EVENTID_ONFREESPACEWIPEPROGRESS:
       if (progress_ && args.size() == 4) {
-        std::fprintf(progress_, "\r%s  %d%%  %u of %u KiB\033[K", args[0].text.c_str(),
-                     args[1].number, static_cast<uint32_t>(args[2].number),
-                     static_cast<uint32_t>(args[3].number));
+        std::fprintf(progress_, "\r%s  %d%%  %llu of %llu KiB\033[K", args[0].text.c_str(),
+                     args[1].number, static_cast<unsigned long long>(figures.first),
+                     static_cast<unsigned long long>(figures.second));
         std::fflush(progress_);
         line_open_ = true;
       }
@@ -128,14 +223,24 @@ void ConsoleEvents::Invoke(int32_t eventId, const std::vector<Variant>& args) {
     case EVENTID_ONDIRECTORYDELETED:
       FinishLine();
       if (progress_ && args.size() == 1) {
-        std::fprintf(progress_, "folder done: %s\n", args[0].text.c_str());
+        std::fprintf(progress_, "folder %s: %s\n", failed_ ? "failed" : "done",
+                     args[0].text.c_str());
       }
+      failed_ = false;
       break;
     case EVENTID_ONFILEDELETED:
       FinishLine();
-      if (args.size() == 1) finished_ = args[0].text;
-      if (progress_ && args.size() == 1)
-        std::fprintf(progress_, "done: %s\n", args[0].text.c_str());
+      if (args.size() != 1) break;
+      finished_ = args[0].text;
+      if (cancelled_) {
+        struct stat st {};
+        if (::lstat(args[0].text.c_str(), &st) == 0) kept_.push_back(args[0].text);
+      }
+      if (progress_) {
+        std::fprintf(progress_, "%s: %s\n", failed_ ? "failed" : "done", args[0].text.c_str());
+      }
+      failed_ = false;
+      cancelled_ = false;
       break;
     default:
       break;

@@ -12,12 +12,16 @@
 
 namespace purgewell::cli {
 
-// `text` as a JSON string literal, quotes included.
 std::string JsonString(const std::string& text);
 
+// `text` as a JSON string literal, quotes included. Bytes that are not UTF-8
+// become the escapes \udc80 to \udcff (0xDC00 plus the byte), so every name can
+// be recovered byte for byte.
 // One event as a JSON object on one line (no line break), named and keyed as the
-// event interface names the event and its parameters.
-std::string TraceLine(int32_t eventId, const std::vector<Variant>& args);
+// event interface names the event and its parameters; with `figures`, the counts
+// that have them are the full 64-bit figures.
+std::string TraceLine(int32_t eventId, const std::vector<Variant>& args,
+                      const FullFigures* figures = nullptr);
 
 // Widens a 32-bit count from the events back to 64 bits, given the last value seen.
 uint64_t Unwrap32(uint64_t previous, int32_t low);
@@ -30,6 +34,14 @@ class ConsoleEvents final : public PurgewellEvents {
       : trace_(trace), progress_(progress), errors_(errors) {}
 
   void Invoke(int32_t eventId, const std::vector<Variant>& args) override;
+  void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
+                  const FullFigures& figures) override;
+
+  // Whether the control's error texts name their entry (walks, free space), so
+  // the lines need no file in front.
+  void SetTextsNameEntries(bool named) { named_ = named; }
+  // Files an interrupted operation left partly overwritten under their names.
+  const std::vector<std::string>& Kept() const { return kept_; }
 
   // The file the next operation shreds and its size, for the percentage.
   void BeginFile(const std::string& path, uint64_t size);
@@ -46,6 +58,12 @@ class ConsoleEvents final : public PurgewellEvents {
   bool line_open_ = false;
   // Progress that was queued arrives after its file's end; it is not shown.
   std::string finished_;
+  bool named_ = false;
+  bool failed_ = false;     // an error since the last file or folder ended
+  bool cancelled_ = false;  // ... and it was the cancellation
+  std::vector<std::string> kept_;
+
+  void Trace(const std::string& line);
 };
 
 }  // namespace purgewell::cli

@@ -292,6 +292,7 @@ std::vector<std::string> EventLog::Summary() const {
 
 void RecordingTarget::Raise(Notification n) {
   events.push_back(ToEvent(n));
+  raw.push_back(n);
   if (onRaise) onRaise(events.back());
 }
 

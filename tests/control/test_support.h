@@ -154,6 +154,7 @@ class RecordingTarget final : public NotificationTarget {
  public:
   void Raise(Notification n) override;
   std::vector<Event> events;
+  std::vector<Notification> raw;  // as raised, full figures included
   std::function<void(const Event&)> onRaise;
   std::vector<std::string> Summary() const;
 };

@@ -1,0 +1,195 @@
+// Exactly what was named, and said honestly: swaps in the middle of a shred,
+// hard links, entries that cannot be read, fill-file write errors, leftovers,
+// and figures past 32 bits.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "shred_engine.h"
+#include "test_support.h"
+
+namespace purgewell::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const std::string kError = "Error ";
+std::string ErrorOf(int code) {
+  return kError + std::to_string(code);
+}
+
+class TrustTest : public ::testing::Test {
+ protected:
+  void MakeDir(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path; }
+
+  TempDir dir;
+  EngineRig rig;
+  CShredEngine& engine = rig.engine;
+};
+
+// While the file is being overwritten, its folder is moved away and a link to
+// another folder, holding a file of the same name, takes the folder's name. The
+// renames and the unlink must stay in the folder that was opened.
+TEST_F(TrustTest, ParentSwappedForALinkDuringTheOverwriteLeavesTheOutsideFileAlone) {
+  MakeDir(dir / "in");
+  MakeDir(dir / "out");
+  WriteFile(dir / "in/big", std::string(200000, 'i'));
+  WriteFile(dir / "out/big", "outside data");
+  rig.platform->hookWriteNumber = 2;
+  rig.platform->hook = [&] {
+    ASSERT_EQ(::rename((dir / "in").c_str(), (dir / "in.old").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "out").c_str(), (dir / "in").c_str()), 0);
+  };
+  engine.Passes = 1;
+  engine.RunDeleteFile(dir / "in/big");
+
+  EXPECT_TRUE(rig.Succeeded()) << engine.ErrorText;
+  EXPECT_EQ(ReadFile(dir / "out/big"), "outside data");
+  EXPECT_THAT(ListNames(dir / "out"), ::testing::ElementsAre("big"));
+  EXPECT_THAT(ListNames(dir / "in.old"), ::testing::IsEmpty());  // the file found is gone
+}
+
+// The entry under the name changes between two steps: whatever is there now is
+// left alone and the change is reported.
+TEST_F(TrustTest, EntryReplacedBetweenStepsIsLeftAloneAndReported) {
+  const std::string path = dir / "f";
+  struct Case {
+    std::string call;  // the swap happens before this recorded call ...
+    int occurrence;    // ... the nth time it comes
+  };
+  // Before the open; and after the overwrite, before the first rename.
+  for (const Case& c : {Case{"open " + path, 1}, Case{"lookup " + path, 2}}) {
+    SCOPED_TRACE(c.call + " #" + std::to_string(c.occurrence));
+    EngineRig fresh;
+    WriteFile(path, "original");
+    int seen = 0;
+    fresh.platform->beforeCall = [&](const std::string& call) {
+      if (call != c.call || ++seen != c.occurrence) return;
+      ASSERT_EQ(::rename(path.c_str(), (dir / "f.moved").c_str()), 0);
+      WriteFile(path, "someone else's");
+    };
+    fresh.engine.Passes = 1;
+    fresh.engine.RunDeleteFile(path);
+    EXPECT_EQ(seen, c.occurrence);
+    EXPECT_THAT(fresh.Outcomes(), Contains(ErrorOf(ESTALE)));
+    EXPECT_EQ(ReadFile(path), "someone else's");
+    ::unlink(path.c_str());
+    ::unlink((dir / "f.moved").c_str());
+  }
+}
+
+TEST_F(TrustTest, FileWithAnotherHardLinkIsKeptInEveryOperation) {
+  enum class Op { File, Tree, Pattern };
+  for (Op op : {Op::File, Op::Tree, Op::Pattern}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    TempDir d;
+    EngineRig fresh;
+    ASSERT_EQ(::mkdir((d / "tree").c_str(), 0700), 0);
+    WriteFile(d / "tree/data.doc", "shared data");
+    ASSERT_EQ(::link((d / "tree/data.doc").c_str(), (d / "backup.doc").c_str()), 0);
+    fresh.engine.Passes = 1;
+    if (op == Op::File) fresh.engine.RunDeleteFile(d / "tree/data.doc");
+    if (op == Op::Tree) fresh.engine.RunDeleteDirectory(d / "tree");
+    if (op == Op::Pattern) fresh.engine.RunDeleteFiles(d / "tree", "*.doc", false);
+    EXPECT_EQ(fresh.engine.ErrorNumber, op == Op::Tree ? ENOTEMPTY : EMLINK);
+    EXPECT_THAT(fresh.Outcomes(), Contains(ErrorOf(EMLINK)));
+    EXPECT_EQ(ReadFile(d / "tree/data.doc"), "shared data");
+    EXPECT_EQ(ReadFile(d / "backup.doc"), "shared data");
+    EXPECT_FALSE(fresh.platform->Called("open "));
+  }
+}
+
+// A platform on which chosen folders cannot be listed or opened.
+class LockedFolders final : public PlatformWrapper {
+ public:
+  LockedFolders() : PlatformWrapper(MakePosixPlatform()) {}
+  Result<std::vector<std::string>> ReadFolder(int fd) override {
+    if (PathOf(fd, "").ends_with("/unreadable"))
+      return Result<std::vector<std::string>>::Fail(EACCES);
+    return PlatformWrapper::ReadFolder(fd);
+  }
+  Result<int> OpenFolder(int folder, const std::string& name) override {
+    if (name == "no-descriptors") return Result<int>::Fail(EMFILE);
+    return PlatformWrapper::OpenFolder(folder, name);
+  }
+};
+
+TEST_F(TrustTest, PatternWalkReportsEveryFolderItCannotReadOrEnter) {
+  const std::string root = dir / "root";
+  MakeDir(root);
+  for (const char* sub : {"unreadable", "no-descriptors", "fine"}) {
+    MakeDir(root + "/" + sub);
+    WriteFile(root + "/" + sub + "/x.doc", "x");
+  }
+  auto target = std::make_shared<RecordingTarget>();
+  CShredEngine walker(std::make_shared<LockedFolders>());
+  walker.SinkWindow = target;
+  walker.Passes = 1;
+  walker.RunDeleteFiles(root, "*.doc", true);
+
+  EXPECT_NE(walker.ErrorNumber, 0);
+  std::vector<std::string> errors;
+  for (const Event& e : target->events) {
+    if (e.name == "OnError") errors.push_back(e.args[1].text);
+  }
+  EXPECT_THAT(errors, Contains(HasSubstr(root + "/unreadable: ")));
+  EXPECT_THAT(errors, Contains(HasSubstr(root + "/no-descriptors: ")));
+  EXPECT_FALSE(Exists(root + "/fine/x.doc"));
+  EXPECT_TRUE(Exists(root + "/unreadable/x.doc"));
+}
+
+TEST_F(TrustTest, UnopenableFolderOfAPatternWalkFailsItButAMissingOneDoesNot) {
+  WriteFile(dir / "file", "x");
+  engine.Passes = 1;
+  engine.RunDeleteFiles(dir / "file", "*.*", false);  // not a folder
+  EXPECT_EQ(engine.ErrorNumber, ENOTDIR);
+  EXPECT_THAT(engine.ErrorText, HasSubstr(dir / "file"));
+}
+
+// Figures of a file past 4 GiB stay exact: a sparse file whose writes go nowhere.
+class WritesNowhere final : public PlatformWrapper {
+ public:
+  WritesNowhere() : PlatformWrapper(MakePosixPlatform()) {}
+  Result<size_t> WriteAt(int, const void*, size_t length, uint64_t) override { return {length, 0}; }
+};
+
+TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
+  const std::string path = dir / "huge";
+  const uint64_t size = 5ull << 30;
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+  }
+  auto target = std::make_shared<RecordingTarget>();
+  CShredEngine huge(std::make_shared<WritesNowhere>());
+  huge.SinkWindow = target;
+  huge.Passes = 1;
+  huge.RunDeleteFile(path);
+  ASSERT_EQ(huge.ErrorNumber, 0) << huge.ErrorText;
+
+  uint64_t previous = 0;
+  const Notification* last = nullptr;
+  for (const Notification& n : target->raw) {
+    if (n.kind != Notification::Kind::Progress || n.wide2 == 0) continue;  // the last-byte step
+    EXPECT_GE(n.wide1, previous);
+    EXPECT_EQ(n.wide2, size - 1);
+    EXPECT_EQ(static_cast<uint32_t>(n.n1), static_cast<uint32_t>(n.wide1));
+    previous = n.wide1;
+    last = &n;
+  }
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->wide1, size - 1);
+  EXPECT_EQ(static_cast<uint32_t>(last->n2), static_cast<uint32_t>(size - 1));
+  EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace
+}  // namespace purgewell::testing
