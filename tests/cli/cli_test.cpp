@@ -134,3 +134,73 @@ TEST(CliTest, HelpAndVersion) {
 
 }  // namespace
 }  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+RunResult RunBash(const TempDir& dir, const std::string& script) {
+  const std::string err_path = dir / "stderr.txt";
+  const std::string command = "bash -c '" + script + "' 2>" + err_path + " </dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFile(err_path)};
+}
+
+TEST(CliHonestyTest, FolderWithoutRecursiveFailsAndNamesIt) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "d").c_str(), 0700), 0);
+  WriteFile(dir / "d/keep", "x");
+  const RunResult r = RunCli(dir, Quote(dir / "d"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr(dir / "d" + ": is a folder (use -r)"));
+  EXPECT_TRUE(Exists(dir / "d/keep"));
+}
+
+TEST(CliHonestyTest, FileThatFailedIsNotReportedDone) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "t").c_str(), 0700), 0);
+  WriteFile(dir / "t/data", "x");
+  ASSERT_EQ(::link((dir / "t/data").c_str(), (dir / "copy").c_str()), 0);
+  const RunResult r = RunCli(dir, "-v -r " + Quote(dir / "t"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("failed: " + dir / "t/data"));
+  EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("done: " + dir / "t/data")));
+  EXPECT_THAT(r.err,
+              ::testing::HasSubstr("purgewell: " + dir / "t/data: "));  // the path in the error
+}
+
+// A reader that goes away after one line must not leave a half-overwritten file.
+TEST(CliHonestyTest, ClosedTraceReaderDoesNotStopTheWork) {
+  TempDir dir;
+  WriteFile(dir / "big", std::string(2 << 20, 'x'));
+  WriteFile(dir / "f2", "y");
+  const RunResult r =
+      RunBash(dir, std::string(PURGEWELL_CLI_PATH) + " --trace -n 2 " + dir / "big" + " " +
+                       dir / "f2" + " | head -c 1; echo \" ${PIPESTATUS[0]}\"");
+  EXPECT_EQ(r.out, "{ 0\n");
+  EXPECT_FALSE(Exists(dir / "big"));
+  EXPECT_FALSE(Exists(dir / "f2"));
+}
+
+TEST(CliHonestyTest, InterruptCancelsAndNamesTheFileLeftPartlyOverwritten) {
+  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    WriteFile(dir / "big", std::string(64 << 20, 'x'));
+    WriteFile(dir / "next", "n");
+    const RunResult r = RunBash(dir, std::string(PURGEWELL_CLI_PATH) + " -n 50 " + dir / "big" +
+                                         " " + dir / "next" + " & p=$!; sleep 0.5; kill -" +
+                                         signal + " $p; wait $p; echo $?");
+    EXPECT_EQ(r.out, std::to_string(status) + "\n") << r.err;
+    EXPECT_THAT(r.err,
+                ::testing::HasSubstr("partly overwritten, kept under its name: " + dir / "big"));
+    EXPECT_TRUE(Exists(dir / "big"));
+    EXPECT_TRUE(Exists(dir / "next"));  // nothing more was started
+  }
+}
+
+}  // namespace
+}  // namespace purgewell::testing

@@ -86,3 +86,25 @@ TEST(ConsoleEventsTest, ProgressArrivingAfterItsFileEndedIsNotShown) {
 
 }  // namespace
 }  // namespace purgewell::cli
+
+namespace purgewell::cli {
+namespace {
+
+TEST(JsonStringTest, BytesThatAreNoUtf8AreEscapedLosslessly) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},             // UTF-8 stays as it is
+      {"bad\xff", "\"bad\\udcff\""},                  // a stray byte
+      {"\xc3", "\"\\udcc3\""},                        // a sequence cut short
+      {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},  // an encoded surrogate is no UTF-8
+      {"\xc0\xaf", "\"\\udcc0\\udcaf\""},             // an overlong form
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace purgewell::cli

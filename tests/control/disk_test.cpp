@@ -1,8 +1,12 @@
 // The data leaves the disk: a file is shredded on a real ext4 image and the raw
 // image is searched for its contents afterwards.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "disk_image.h"
 #include "test_support.h"
@@ -146,6 +150,74 @@ TEST(MountsInTreeDiskTest, NeitherABindMountNorAnImageBelowTheTreeIsEntered) {
   EXPECT_EQ(host.control->LastErrorNumber(), ENOTEMPTY);
   RunShell("umount " + tree + "/bound");
   image.Unmount();
+}
+
+}  // namespace
+}  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// A file of another folder bind-mounted onto a name inside the tree: it is not
+// the tree's data, in any operation.
+TEST(MountDiskTest, FileBindMountInsideATreeIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
+  WriteFile(dir / "outside", "outside data");
+  WriteFile(dir / "tree/f", "placeholder");
+  if (RunShell("mount --bind " + (dir / "outside") + " " + (dir / "tree/f")) != 0) {
+    GTEST_SKIP() << "mount --bind failed";
+  }
+  for (int op = 0; op < 3; ++op) {
+    SCOPED_TRACE(op);
+    Host host;
+    bool ok = true;
+    if (op == 0) ok = host.control->DeleteFile(dir / "tree/f", 1);
+    if (op == 1) ok = host.control->DeleteFiles(dir / "tree", "*", 0, 1);
+    if (op == 2) ok = host.control->DeleteDirectory(dir / "tree", 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadFile(dir / "outside"), "outside data");
+  }
+  EXPECT_EQ(RunShell("umount " + (dir / "tree/f")), 0);
+}
+
+// A wipe killed while ext4's reserve was handed out: the next run puts it back.
+class KilledAfterRelease final : public PlatformWrapper {
+ public:
+  using PlatformWrapper::PlatformWrapper;
+  ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
+    PlatformWrapper::ReleaseReservedSpace(folder);
+    ::raise(SIGKILL);
+    return {};
+  }
+};
+
+TEST(FreeSpaceDiskTest, ReserveOfAKilledRunIsRestoredByTheNextRun) {
+  TempDir dir;
+  LoopImage image(dir, "ext4", 32, {}, "-b 4096");
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const std::string reserve = image.ReservedClusters();
+  ASSERT_NE(std::stoi(reserve), 0);
+  const std::string records = dir / "records";
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    CShredEngine engine(std::make_shared<KilledAfterRelease>(MakePosixPlatform(records)));
+    engine.Passes = 1;
+    engine.ClearDriveFreeSpace(image.mountPoint());
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(std::stoi(image.ReservedClusters()), 0);  // the lasting change the record is for
+
+  Host host(MakePosixPlatform(records));
+  EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
+      << host.control->LastErrorDescription();
+  EXPECT_EQ(image.ReservedClusters(), reserve);
+  EXPECT_THAT(ListNames(records), ::testing::IsEmpty());
 }
 
 }  // namespace

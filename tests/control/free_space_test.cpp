@@ -173,3 +173,60 @@ TEST(FreeSpaceControlTest, RealRunLeavesNoFillFiles) {
 
 }  // namespace
 }  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+class FreeSpaceHonestyTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  EngineRig rig;
+};
+
+// Only running out of room ends a fill file; any other write error is an error
+// that names the fill file, and the run still closes its files and reports last.
+TEST_F(FreeSpaceHonestyTest, WriteErrorsOtherThanNoRoomFailTheWipe) {
+  for (int error : {EIO, EFBIG}) {
+    SCOPED_TRACE(error);
+    EngineRig fresh;
+    fresh.platform->freeSpace = FreeSpaceInfo{4096, 10000000, UINT64_MAX};
+    fresh.platform->capacity = 10000000;
+    fresh.platform->failWriteNumber = 30;
+    fresh.platform->failWriteError = error;
+    fresh.engine.Passes = 1;
+    fresh.engine.ClearDriveFreeSpace(dir.path());
+    EXPECT_EQ(fresh.engine.ErrorNumber, error);
+    EXPECT_THAT(fresh.engine.ErrorText, ::testing::HasSubstr(dir / "PGWTEMP"));
+    EXPECT_EQ(fresh.Events().back().rfind("FreeSpace", 0), 0u);
+    EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
+  for (const char* leftover : {"PGWTEMP", "PGWTEMP1"}) {
+    SCOPED_TRACE(leftover);
+    TempDir d;
+    EngineRig fresh;
+    WriteFile(d / leftover, "left from before");
+    fresh.platform->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
+    fresh.platform->capacity = 1000000;
+    fresh.engine.Passes = 1;
+    fresh.engine.ClearDriveFreeSpace(d.path());
+    EXPECT_EQ(fresh.engine.ErrorNumber, EEXIST);
+    EXPECT_EQ(ReadFile(d / leftover), "left from before");
+  }
+}
+
+// After the two fill files, small ones take what is left a cluster at a time.
+TEST_F(FreeSpaceHonestyTest, SmallFilesTakeTheLastClusters) {
+  rig.platform->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
+  rig.platform->capacity = 1000000;
+  rig.engine.Passes = 1;
+  rig.engine.ClearDriveFreeSpace(dir.path());
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(rig.platform->Called("create " + (dir / "PGWTEMP2")));
+  EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());  // no fill file ever had a name left
+}
+
+}  // namespace
+}  // namespace purgewell::testing
