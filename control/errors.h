@@ -9,11 +9,11 @@ namespace purgewell {
 
 // The system's message for the errno value `code`, without a trailing line break.
 // Codes the system has no message for give the empty text.
-PURGEWELL_API std::string SystemErrorText(int code);
+std::string SystemErrorText(int code);
 
 // A value or the errno number that explains why there is none.
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
   T value{};
   int error = 0;
 

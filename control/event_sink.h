@@ -23,8 +23,8 @@
 
 namespace purgewell {
 
-class PURGEWELL_API CEventSink final : public NotificationTarget,
-                                       public std::enable_shared_from_this<CEventSink> {
+class CEventSink final : public NotificationTarget,
+                         public std::enable_shared_from_this<CEventSink> {
  public:
   using Deliver = std::function<void(const Notification&)>;
 
@@ -74,8 +74,8 @@ class PURGEWELL_API CEventSink final : public NotificationTarget,
 };
 
 // Progress notifications posted in this process since the last one that was sent.
-PURGEWELL_API int32_t PostedProgressCount();
+int32_t PostedProgressCount();
 // Starts the count again; for tests that check the 26-then-1 rhythm.
-PURGEWELL_API void ResetPostedProgressCount();
+void ResetPostedProgressCount();
 
 }  // namespace purgewell

@@ -168,14 +168,20 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     const int first = files.front().get();
     if (failed(fill(first, cluster, cluster, true))) return false;
 
-    // The final stretch takes the blocks the file system keeps back too; the
-    // first file goes on into them, where its own preallocated blocks lie.
+    // The final stretch takes the blocks the file system keeps back too. The
+    // first file goes on into them, down to single clusters: blocks the file
+    // system set aside for this file (preallocation) are for it alone.
     reserve.Release(drive);
     piece = kClustersPerPiece * cluster;
-    if (failed(fill(first, cluster, cluster, true))) return false;
+    if (failed(fill(first, 0, cluster, true))) return false;
 
-    // Second fill: write-through pieces, one byte smaller each time.
-    if (failed(create("PGWTEMP1", false))) return false;
+    // Second fill: write-through pieces, one byte smaller each time. A file
+    // system too full for one more file is simply full.
+    if (const int error = create("PGWTEMP1", false); OutOfRoom(error)) {
+      return true;
+    } else if (failed(error)) {
+      return false;
+    }
     if (failed(fill(files.back().get(), 0, 1, false))) return false;
 
     // Small files for the last clusters, a cluster at a time, until a new file

@@ -26,7 +26,7 @@ struct Notification {
   uint64_t wide2 = 0;
 };
 
-class PURGEWELL_API NotificationTarget {
+class NotificationTarget {
  public:
   virtual ~NotificationTarget();
   // Worker thread. Takes one notification; may wait for the host.

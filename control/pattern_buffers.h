@@ -10,7 +10,7 @@
 
 namespace purgewell {
 
-class PURGEWELL_API PatternBuffers {
+class PatternBuffers {
  public:
   static constexpr size_t kSize = 65536;
   static constexpr size_t kCount = 3;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -126,7 +127,7 @@ Result<bool> HasSharedExtents(int fd) {
     auto* map = reinterpret_cast<fiemap*>(buffer);
     map->fm_start = start;
     map->fm_length = FIEMAP_MAX_OFFSET - start;
-    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_flags = 0;  // extents not yet written are nobody else's
     map->fm_extent_count = kBatch;
     if (Retry([&] { return ::ioctl(fd, FS_IOC_FIEMAP, map); }) != 0) {
       return Result<bool>::Fail(errno);
@@ -142,21 +143,33 @@ Result<bool> HasSharedExtents(int fd) {
 }
 
 // Whether the mount of the open file `fd` journals file data (data=journal).
+// Mount ids are not reused while a mount lives, so each answer is kept.
 bool JournalsData(int fd) {
   struct statx sx {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID)) {
     return false;
   }
+  static std::mutex mutex;
+  static std::map<uint64_t, bool> known;
+  std::lock_guard lock(mutex);
+  if (const auto it = known.find(sx.stx_mnt_id); it != known.end()) return it->second;
+  bool journals = false;
   std::ifstream mounts("/proc/self/mountinfo");
   const std::string id = std::to_string(sx.stx_mnt_id) + " ";
   for (std::string line; std::getline(mounts, line);) {
-    if (line.starts_with(id)) return line.find("data=journal") != std::string::npos;
+    if (line.starts_with(id)) {
+      journals = line.find("data=journal") != std::string::npos;
+      break;
+    }
   }
-  return false;
+  if (known.size() > 256) known.clear();  // mounts come and go; keep it small
+  known[sx.stx_mnt_id] = journals;
+  return journals;
 }
 
 constexpr long kExt4Magic = 0xEF53;
 constexpr long kXfsMagic = 0x58465342;
+constexpr long kBtrfsMagic = 0x9123683E;
 
 // XFS's reserved block pool and group geometry (xfs_fs.h), declared here so the
 // control needs no XFS headers to build.
@@ -381,10 +394,13 @@ class PosixPlatform final : public Platform {
       info.flagsKnown = true;
       info.flags = static_cast<uint32_t>(flags);
     }
+    // Only XFS and btrfs share extents between files (reflinks, snapshots).
     // Extents that cannot be mapped may be shared: the caller fails closed.
-    const Result<bool> shared = HasSharedExtents(fd);
-    info.sharedExtents = !shared.ok() || shared.value;
-    if (info.fsMagic == kExt4Magic) info.dataJournal = JournalsData(fd);
+    if (fs.f_type == kXfsMagic || fs.f_type == kBtrfsMagic) {
+      const Result<bool> shared = HasSharedExtents(fd);
+      info.sharedExtents = !shared.ok() || shared.value;
+    }
+    if (fs.f_type == kExt4Magic) info.dataJournal = JournalsData(fd);
     return {info, 0};
   }
 
@@ -542,7 +558,9 @@ class PosixPlatform final : public Platform {
     uint64_t held = 0;
     if (::fstatvfs(fd, &vfs) == 0 && ::fstatfs(fd, &fs) == 0) {
       // What the file system still calls free and no writer could take.
-      const bool privileged = ::geteuid() == 0;
+      // (btrfs counts room kept for its own metadata as free; its estimate of the
+      // room left for data is f_bavail.)
+      const bool privileged = ::geteuid() == 0 && fs.f_type != kBtrfsMagic;
       held = static_cast<uint64_t>(privileged ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
       if (fs.f_type == kXfsMagic) {
         // XFS keeps its per-group reserves out of the free count; the groups'

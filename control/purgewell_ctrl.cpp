@@ -74,8 +74,8 @@ bool CPurgewellCtrl::IsBusy() const {
 bool CPurgewellCtrl::IsModified() const {
   return core_->IsModified();
 }
-std::shared_ptr<CEventSink> CPurgewellCtrl::CurrentSink() const {
-  return core_->CurrentSink();
+void CPurgewellCtrl::CloseEvents() {
+  if (auto sink = core_->CurrentSink()) sink->Close();
 }
 uint64_t CPurgewellCtrl::HeldBackBytes() const {
   return core_->HeldBackBytes();

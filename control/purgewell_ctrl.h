@@ -24,7 +24,6 @@
 namespace purgewell {
 
 class ControlCore;
-class CEventSink;
 
 class PURGEWELL_API CPurgewellCtrl {
  public:
@@ -66,8 +65,9 @@ class PURGEWELL_API CPurgewellCtrl {
   bool IsBusy() const;
   // Whether a property was written since the control was made.
   bool IsModified() const;
-  // The sink of the running operation, or null: hosts may close it to stop events.
-  std::shared_ptr<CEventSink> CurrentSink() const;
+  // Stops the events of the running operation: none of them arrives from now on
+  // (queued ones are dropped) and its worker no longer waits for the host.
+  void CloseEvents();
   // Free space, in bytes, that the file system still held back from every writer
   // when the last free-space wipe had filled it: what no overwrite reached.
   uint64_t HeldBackBytes() const;

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev xvfb xauth libgl-dev adwaita-icon-theme fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  e2fsprogs btrfs-progs util-linux coreutils
+  e2fsprogs btrfs-progs xfsprogs dosfstools util-linux coreutils
   clang-format
 )
 

@@ -78,21 +78,27 @@ bool LoopImage::Unmount() {
   return true;
 }
 
-bool LoopImage::ImageContains(const std::string& needle) const {
+size_t LoopImage::ImageCount(const std::string& needle) const {
   std::ifstream in(image_, std::ios::binary);
   const size_t chunk = 1 << 20;
   std::vector<char> buffer(chunk + needle.size());
   size_t carried = 0;
+  size_t count = 0;
   while (in) {
     in.read(buffer.data() + carried, static_cast<std::streamsize>(chunk));
     const size_t have = carried + static_cast<size_t>(in.gcount());
-    if (std::string_view(buffer.data(), have).find(needle) != std::string_view::npos) return true;
+    const std::string_view view(buffer.data(), have);
+    for (size_t at = view.find(needle); at != std::string_view::npos;
+         at = view.find(needle, at + needle.size())) {
+      ++count;
+    }
+    // Keep a tail too short to hold a whole needle, so none is counted twice.
     carried = std::min(have, needle.size() - 1);
     std::copy(buffer.begin() + static_cast<long>(have - carried),
               buffer.begin() + static_cast<long>(have), buffer.begin());
     if (in.gcount() == 0) break;
   }
-  return false;
+  return count;
 }
 
 }  // namespace purgewell::testing

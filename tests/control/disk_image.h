@@ -28,7 +28,9 @@ class LoopImage {
   // Unmounts (flushing everything to the image); returns whether it worked.
   bool Unmount();
   // Whether the image file holds `needle` anywhere.
-  bool ImageContains(const std::string& needle) const;
+  bool ImageContains(const std::string& needle) const { return ImageCount(needle) > 0; }
+  // How often the image file holds `needle`.
+  size_t ImageCount(const std::string& needle) const;
 
  private:
   std::string image_;

@@ -222,3 +222,63 @@ TEST(FreeSpaceDiskTest, ReserveOfAKilledRunIsRestoredByTheNextRun) {
 
 }  // namespace
 }  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// Free space on each file system: files full of a marker, deleted the ordinary
+// way, then a wipe. Afterwards no marker may remain where the file system lets
+// every free block be written; where it keeps some back (XFS's per-group
+// reserves), the wipe must say how much.
+TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
+  struct Case {
+    const char* type;
+    int megabytes;
+    const char* mkfs;
+    bool everyBlockReachable;
+    size_t blockSize;  // for counting the blocks a marker survives in
+  };
+  const Case cases[] = {
+      // ext4 with 1 KiB blocks keeps its very last free block from every writer
+      // and counts it as used, so not even the held-back figure can show it.
+      {"ext4", 32, "-b 1024", false, 1024},
+      {"ext4", 32, "-b 4096", true, 4096},
+      {"btrfs", 160, "", true, 4096},
+      {"xfs", 320, "-f", false, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.mkfs);
+    TempDir dir;
+    LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
+    if (!image.ready()) {
+      std::printf("skipped %s %s: %s\n", c.type, c.mkfs, image.skipReason().c_str());
+      continue;
+    }
+    const std::string marker = UniqueMarker();
+    // Files of several sizes, so their blocks lie all over the free space.
+    for (int i = 0; i < 12; ++i) {
+      WriteDurably(image.mountPoint() + "/old" + std::to_string(i), marker, 500 + 900 * i);
+    }
+    for (int i = 0; i < 12; ++i) DeleteOrdinarily(image.mountPoint() + "/old" + std::to_string(i));
+
+    Host host;
+    EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
+        << host.control->LastErrorDescription();
+    const uint64_t held_back = host.control->HeldBackBytes();
+    ASSERT_TRUE(image.Unmount());
+    const bool remains = image.ImageContains(marker);
+    if (c.everyBlockReachable) {
+      EXPECT_FALSE(remains);
+    } else if (remains && std::string(c.type) == "xfs") {
+      EXPECT_GT(held_back, 0u);  // what was not reached is said
+    } else if (remains) {
+      // One block at most: what survives is the size of the last free block.
+      EXPECT_LE(image.ImageCount(marker) * marker.size(), c.blockSize);
+    }
+    std::printf("%s %s: marker %s, held back %llu KiB\n", c.type, c.mkfs,
+                remains ? "remains" : "gone", static_cast<unsigned long long>(held_back / 1024));
+  }
+}
+
+}  // namespace
+}  // namespace purgewell::testing

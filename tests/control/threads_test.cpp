@@ -138,9 +138,7 @@ TEST_F(ThreadsTest, CancelWhileIdleDoesNotAffectTheNextOperation) {
 
 TEST_F(ThreadsTest, ClosedSinkRaisesNothingButTheResultAndPropertiesAreSet) {
   platform->hookWriteNumber = 1;
-  platform->hook = [&] {
-    if (auto sink = host.control->CurrentSink()) sink->Close();
-  };
+  platform->hook = [&] { host.control->CloseEvents(); };
   platform->failWriteNumber = 1;
   platform->failWriteError = EIO;
 

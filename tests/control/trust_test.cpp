@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "shred_engine.h"
 #include "test_support.h"
@@ -189,6 +192,57 @@ TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
   EXPECT_EQ(last->wide1, size - 1);
   EXPECT_EQ(static_cast<uint32_t>(last->n2), static_cast<uint32_t>(size - 1));
   EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace
+}  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// A real race: another thread swaps the named file's folder with a link to an
+// outside folder, over and over, while the file is shredded again and again.
+// The path names one file or the other at the moment it is resolved; whatever
+// the timing, one file is destroyed whole and the other is not touched: never
+// the overwrite of one and the renames or the unlink of the other.
+TEST(RaceTest, FolderSwappedOverAndOverNeverMixesTwoFiles) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "in").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "out").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((dir / "out").c_str(), (dir / "swap").c_str()), 0);
+  const int inside = ::open((dir / "in").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(inside, 0);
+  const std::string inside_path = "/proc/self/fd/" + std::to_string(inside);
+
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      ::renameat2(AT_FDCWD, (dir / "in").c_str(), AT_FDCWD, (dir / "swap").c_str(),
+                  RENAME_EXCHANGE);
+    }
+  });
+  int mixed = 0;
+  for (int i = 0; i < 300; ++i) {
+    WriteFile(inside_path + "/f", "inside data");
+    WriteFile(dir / "out/f", "outside data");
+    EngineRig rig;
+    rig.engine.Passes = 1;
+    rig.engine.RunDeleteFile(dir / "in/f");
+    const bool inside_kept = ReadFile(inside_path + "/f") == "inside data";
+    const bool outside_kept = ReadFile(dir / "out/f") == "outside data";
+    const bool inside_gone = ListNames(inside_path).empty();
+    const bool outside_gone = ListNames(dir / "out").empty();
+    const bool whole = (inside_gone && outside_kept) || (outside_gone && inside_kept) ||
+                       (inside_kept && outside_kept);
+    if (!whole) ++mixed;
+    for (const std::string& folder : {inside_path, dir / "out"}) {
+      for (const std::string& name : ListNames(folder)) ::unlink((folder + "/" + name).c_str());
+    }
+  }
+  stop.store(true);
+  swapper.join();
+  ::close(inside);
+  EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace
