@@ -175,8 +175,9 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     piece = kClustersPerPiece * cluster;
     if (failed(fill(first, 0, cluster, true))) return false;
 
-    // Second fill: write-through pieces, one byte smaller each time. A file
-    // system too full for one more file is simply full.
+    // Second fill: write-through pieces from one cluster, one byte smaller each
+    // time. A file system too full for one more file is simply full.
+    piece = cluster;
     if (const int error = create("PGWTEMP1", false); OutOfRoom(error)) {
       return true;
     } else if (failed(error)) {
