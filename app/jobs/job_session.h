@@ -10,21 +10,13 @@
 #include <vector>
 
 #include "app_state.h"
+#include "command_surface.h"
 #include "job_model.h"
 #include "prompt.h"
 
 class QWidget;
 
 namespace corvane {
-
-// Where the job procedures switch commands and write status texts: the main
-// window's command bars (tools and panes by name).
-class CommandSurface {
- public:
-  virtual ~CommandSurface() = default;
-  virtual void SetToolEnabled(const QString& name, bool enabled) = 0;
-  virtual void SetPaneText(const QString& name, const QString& text) = 0;
-};
 
 struct JobCommandStates {
   std::vector<std::pair<QString, bool>> tools;  // in the order they are set

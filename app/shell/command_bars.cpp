@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -43,6 +44,46 @@ CommandBars::CommandBars(QMainWindow* window) : QObject(window), window_(window)
 }
 
 CommandBars::~CommandBars() = default;
+
+void CommandBars::Build(std::span<const ToolSpec> tools,
+                        const std::function<QIcon(const QString&)>& image) {
+  for (const ToolSpec& tool : tools) {
+    const QString name = tool.name;
+    const QIcon icon = *tool.image ? image(tool.image) : QIcon();
+    switch (tool.kind) {
+      case ToolKind::Menu:
+        AddMenu(name, tool.caption);
+        break;
+      case ToolKind::MenuItem: {
+        QMenu* menu = Menu(tool.menu);
+        if (menu == nullptr) {
+          ReportUnknownTool(tool.menu, "a menu item's menu");
+          break;
+        }
+        if (tool.separatorBefore) menu->addSeparator();
+        QAction* action = AddMenuTool(menu, name, tool.caption, icon);
+        action->setCheckable(tool.checkable);
+        if (tool.f1) action->setShortcut(QKeySequence(Qt::Key_F1));
+        break;
+      }
+      case ToolKind::BarButton:
+        AddBarTool(name, tool.caption, icon);
+        break;
+      case ToolKind::Pane:
+        AddPane(name, tool.caption);
+        break;
+    }
+  }
+}
+
+void CommandBars::SetAvailable(const QString& name, bool available) {
+  if (available) {
+    unavailable_.remove(name);
+  } else {
+    unavailable_.insert(name);
+  }
+  if (QAction* tool = Tool(name); tool && !available) tool->setEnabled(false);
+}
 
 QMenu* CommandBars::AddMenu(const QString& name, const QString& caption) {
   QMenu* menu = window_->menuBar()->addMenu(caption);
@@ -91,7 +132,12 @@ QMenu* CommandBars::Menu(const QString& name) const {
 }
 
 void CommandBars::SetToolEnabled(const QString& name, bool enabled) {
-  if (QAction* tool = Tool(name)) tool->setEnabled(enabled);
+  QAction* tool = Tool(name);
+  if (tool == nullptr || FindTool(name) == nullptr) {
+    ReportUnknownTool(name, "SetToolEnabled");
+    return;
+  }
+  tool->setEnabled(enabled && !unavailable_.contains(name));
 }
 
 void CommandBars::SetToolChecked(const QString& name, bool checked) {
@@ -102,7 +148,12 @@ void CommandBars::SetToolChecked(const QString& name, bool checked) {
 }
 
 void CommandBars::SetPaneText(const QString& name, const QString& text) {
-  if (auto* pane = window_->findChild<QLabel*>(name)) pane->setText(text);
+  auto* pane = window_->findChild<QLabel*>(name);
+  if (pane == nullptr) {
+    ReportUnknownTool(name, "SetPaneText");
+    return;
+  }
+  pane->setText(text);
 }
 
 QString CommandBars::PaneText(const QString& name) const {

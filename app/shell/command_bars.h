@@ -7,10 +7,14 @@
 #include <QIcon>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <span>
 
-#include "job_session.h"
+#include "command_surface.h"
+#include "tools.h"
 
 class QAction;
 class QLabel;
@@ -31,6 +35,13 @@ class CommandBars final : public QObject, public CommandSurface {
  public:
   explicit CommandBars(QMainWindow* window);
   ~CommandBars() override;
+
+  // Builds every tool of `tools` in order, each with the image `image` gives
+  // for its image name.
+  void Build(std::span<const ToolSpec> tools, const std::function<QIcon(const QString&)>& image);
+
+  // A tool whose command is not there yet stays disabled whatever is asked.
+  void SetAvailable(const QString& name, bool available);
 
   // Building the bars.
   QMenu* AddMenu(const QString& name, const QString& caption);
@@ -76,6 +87,7 @@ class CommandBars final : public QObject, public CommandSurface {
   QToolBar* tool_bar_;
   QWidget* client_;
   std::unique_ptr<QStyle> plain_style_;
+  QSet<QString> unavailable_;
   bool visual_styles_ = true;
 };
 

@@ -82,82 +82,28 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   connect(bars_, &CommandBars::menuPopup, this, &MainWindow::OnMenuPopup);
   connect(bars_, &CommandBars::clientAreaChanged, this, &MainWindow::OnClientAreaChanged);
 
-  dispatch_ = {
-      {"NewJob", [] {}},
-      {"mnuFileNew", [] {}},
-      {"OpenJob", [] {}},
-      {"mnuFileOpen", [] {}},
-      {"SaveJob", [this] { SaveJobCommand(); }},
-      {"mnuFileSave", [this] { SaveJobCommand(); }},
-      {"mnuFileClose", [this] { session_->CloseCurrentJob(); }},
-      {"mnuFileDelete", [] {}},
-      {"mnuFileView", [] {}},
-      {"mnuFilePreferences", [this] { ShowPreferences(); }},
-      {"mnuFileLaunch", [] {}},
-      {"mnuFileQuickWipeBin", [this] { ToggleQuickWipeBin(); }},
-      {"mnuFileExit", [this] { close(); }},
-      {"AddFiles", [this] { session_->UpdateJobCommands(); }},
-      {"mnuActionsAddFiles", [this] { session_->UpdateJobCommands(); }},
-      {"AddFolder", [this] { session_->UpdateJobCommands(); }},
-      {"mnuActionsAddFolder", [this] { session_->UpdateJobCommands(); }},
-      {"mnuActionsRemove", [this] { session_->UpdateJobCommands(); }},
-      {"mnuActionsEdit", [this] { EditFolderItem(); }},
-      {"WipeFreeSpace", [] {}},
-      {"mnuActionsWipeFreeSpace", [] {}},
-      {"WipeNow", [] {}},
-      {"mnuActionsWipeNow", [] {}},
-      {"mnuHelpContents", [] {}},
-      {"mnuHelpWebPage", [this] { OpenWebPage(); }},
-      {"mnuHelpAbout", [] {}},
+  // The commands that exist so far; every other tool is disabled (below), except
+  // those whose enabled state the job list's rules already keep.
+  commands_ = {
+      {Command::SaveJob, [this] { SaveJobCommand(); }},
+      {Command::CloseJob, [this] { session_->CloseCurrentJob(); }},
+      {Command::Preferences, [this] { ShowPreferences(); }},
+      {Command::QuickWipeBin, [this] { ToggleQuickWipeBin(); }},
+      {Command::Exit, [this] { close(); }},
+      {Command::HelpWebPage, [this] { OpenWebPage(); }},
   };
+  for (const ToolSpec& tool : Tools()) {
+    if (tool.command == Command::None || commands_.contains(tool.command)) continue;
+    const bool ruled = tool.command == Command::NewJob || tool.command == Command::WipeNow ||
+                       tool.command == Command::EditFolderItem;
+    if (!ruled) bars_->SetAvailable(tool.name, false);
+  }
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildTools() {
-  QMenu* file = bars_->AddMenu("mnuFile", "&File");
-  bars_->AddMenuTool(file, "mnuFileNew", "&New Wiping Job", ToolImage("newsmall"));
-  bars_->AddMenuTool(file, "mnuFileOpen", "&Open Wiping Job...", ToolImage("opensmall"));
-  bars_->AddMenuTool(file, "mnuFileSave", "&Save Wiping Job", ToolImage("savesmall"));
-  bars_->AddMenuTool(file, "mnuFileClose", "&Close Wiping Job");
-  bars_->AddMenuTool(file, "mnuFileDelete", "&Delete Open Job");
-  file->addSeparator();
-  bars_->AddMenuTool(file, "mnuFileView", "&View Last Report...", ToolImage("report"));
-  bars_->AddMenuTool(file, "mnuFilePreferences", "&Preferences...");
-  file->addSeparator();
-  bars_->AddMenuTool(file, "mnuFileLaunch", "&Launch Explorer Manager");
-  bars_->AddMenuTool(file, "mnuFileQuickWipeBin", "&QuickWipe Bin", ToolImage("MainSmall"))
-      ->setCheckable(true);
-  file->addSeparator();
-  bars_->AddMenuTool(file, "mnuFileExit", "E&xit Corvane");
-
-  QMenu* actions = bars_->AddMenu("mnuActions", "&Actions");
-  bars_->AddMenuTool(actions, "mnuActionsAddFiles", "Add F&iles...", ToolImage("addfilessmall"));
-  bars_->AddMenuTool(actions, "mnuActionsAddFolder", "Add F&older...", ToolImage("addfoldersmall"));
-  bars_->AddMenuTool(actions, "mnuActionsRemove", "&Remove Selected Item", ToolImage("delete"));
-  bars_->AddMenuTool(actions, "mnuActionsEdit", "&Edit Folder Item...");
-  actions->addSeparator();
-  bars_->AddMenuTool(actions, "mnuActionsWipeFreeSpace", "Wipe &Free Space...",
-                     ToolImage("wipspacesmall"));
-  bars_->AddMenuTool(actions, "mnuActionsWipeNow", "&Wipe Now", ToolImage("MainSmall"));
-
-  QMenu* help = bars_->AddMenu("mnuHelp", "&Help");
-  bars_->AddMenuTool(help, "mnuHelpContents", "&Contents", ToolImage("helpcontents"))
-      ->setShortcut(QKeySequence(Qt::Key_F1));
-  bars_->AddMenuTool(help, "mnuHelpWebPage", "Corvane &Web Page");
-  bars_->AddMenuTool(help, "mnuHelpAbout", "&About Corvane");
-
-  bars_->AddBarTool("NewJob", "New Job", ToolImage("newlarge"));
-  bars_->AddBarTool("OpenJob", "Open Job", ToolImage("openlarge"));
-  bars_->AddBarTool("SaveJob", "Save Job", ToolImage("savelarge"));
-  bars_->AddBarTool("AddFiles", "Add Files", ToolImage("addfileslarge"));
-  bars_->AddBarTool("AddFolder", "Add Folder", ToolImage("addfolderlarge"));
-  bars_->AddBarTool("WipeNow", "Wipe Now", ToolImage("MainLarge"));
-  bars_->AddBarTool("WipeFreeSpace", "Wipe Free Space", ToolImage("wipespacelarge"));
-
-  bars_->AddPane("Static1", "Press F1 for Help");
-  bars_->AddPane("Static2", "");
-  bars_->AddPane("Static3", "0 Items");
+  bars_->Build(Tools(), ToolImage);
 }
 
 void MainWindow::BuildList() {
@@ -174,7 +120,6 @@ void MainWindow::BuildList() {
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->viewport()->installEventFilter(this);
-  connect(list_, &QTableView::doubleClicked, this, [this] { EditFolderItem(); });
 }
 
 int MainWindow::SelectedRow() const {
@@ -233,8 +178,12 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::OnToolClick(const QString& name) {
-  const auto it = dispatch_.find(name);
-  if (it != dispatch_.end()) it->second();
+  const ToolSpec* tool = FindTool(name);
+  if (tool == nullptr) {
+    ReportUnknownTool(name, "the dispatcher");
+    return;
+  }
+  if (const auto it = commands_.find(tool->command); it != commands_.end()) it->second();
 }
 
 void MainWindow::OnMenuPopup(const QString& name) {
@@ -378,12 +327,6 @@ void MainWindow::ToggleQuickWipeBin() {
     setWindowState(Qt::WindowMinimized);
     state_.QuickBinOpen = true;  // the bin window's own opening sets this once it exists
   }
-}
-
-void MainWindow::EditFolderItem() {
-  // The Add Folder dialog edits folder items; until it exists only the rule of
-  // when editing applies is kept.
-  if (!EditCommandEnabled(*model_, SelectedRow())) return;
 }
 
 void MainWindow::ApplyGridLines(bool on) {

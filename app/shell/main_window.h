@@ -17,6 +17,7 @@
 #include "job_session.h"
 #include "preferences_dialog.h"
 #include "prompt.h"
+#include "tools.h"
 
 class QTableView;
 
@@ -92,7 +93,6 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void ShowPreferences();
   void SaveJobCommand();
   void ToggleQuickWipeBin();
-  void EditFolderItem();
   bool AskJobName();
 
   AppState& state_;
@@ -104,7 +104,7 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   std::unique_ptr<JobSession> session_;
   std::shared_ptr<QtHostExecutor> executor_;
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;
-  std::map<QString, std::function<void()>> dispatch_;
+  std::map<Command, std::function<void()>> commands_;
   bool show_welcome_ = false;
   bool job_from_command_line_ = false;
   bool shut_down_ = false;

@@ -21,6 +21,7 @@
 #include "purgewell_ctrl.h"
 #include "settings_store.h"
 #include "startup_windows.h"
+#include "tools.h"
 
 namespace corvane::testing {
 namespace {
@@ -207,10 +208,12 @@ TEST_F(MainWindowTest, DispatcherIgnoresUnknownAndDifferentlyCasedNames) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->session().AddDroppedPaths({"/tmp/x"});
   rig.state.Settings.PromptToSave = 0;
+  const int reports = UnknownToolReports();
   for (const char* name : {"mnuFile", "mnufileclose", "MNUFILECLOSE", "Nothing", ""}) {
     rig.window->OnToolClick(name);
     EXPECT_EQ(rig.window->model().size(), 1) << name;
   }
+  EXPECT_EQ(UnknownToolReports() - reports, 4);  // all but the menu's own name
   rig.window->OnToolClick("mnuFileClose");
   EXPECT_EQ(rig.window->model().size(), 0);
   rig.window->OnToolClick("mnuHelpWebPage");
