@@ -21,12 +21,11 @@ namespace {
 
 // Whether a job file of that name exists, ignoring letter case as the job names
 // of different case would be the same job to the user.
+// Whether saving under `name` replaces a file: file names are compared exactly,
+// as the file system does, so the question comes exactly when the write would
+// replace one.
 bool JobFileExists(const QString& jobsFolder, const QString& name) {
-  const QString wanted = (name + ".cvj").toLower();
-  for (const QString& file : QDir(jobsFolder).entryList(QDir::Files)) {
-    if (file.toLower() == wanted) return true;
-  }
-  return false;
+  return QFileInfo(QDir(jobsFolder).filePath(name + ".cvj")).exists();
 }
 
 }  // namespace
@@ -81,7 +80,7 @@ void SaveJobDialog::Confirm() {
   const QString name = typed.trimmed();
   if (JobFileExists(state_.JobsFolder(), name) &&
       prompt_.Ask(this, "Overwrite Job", kOverwriteJob, PromptIcon::Question,
-                  PromptButtons::OkCancel) != PromptAnswer::Ok) {
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     name_->setFocus();
     name_->selectAll();
     return;

@@ -153,7 +153,7 @@ void PreferencesDialog::ShowTab(int index) {
 void PreferencesDialog::ManagerClicked() {
   if (manager_->isChecked() || !manager_was_enabled_) return;
   if (prompt_.Ask(this, "Explorer Manager", kRemoveManagerQuestion, PromptIcon::Question,
-                  PromptButtons::OkCancel) != PromptAnswer::Ok) {
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     manager_->setChecked(true);
   }
 }

@@ -1,11 +1,41 @@
 #include "prompt.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 namespace corvane {
+namespace {
+
+QMessageBox::StandardButton ButtonOf(PromptAnswer answer) {
+  switch (answer) {
+    case PromptAnswer::Ok:
+      return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+      return QMessageBox::Yes;
+    case PromptAnswer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
+template <typename T>
+T TakeFront(std::deque<T>& queue, T otherwise) {
+  if (queue.empty()) return otherwise;
+  T front = std::move(queue.front());
+  queue.pop_front();
+  return front;
+}
+
+}  // namespace
 
 PromptAnswer MessageBoxPrompt::Ask(QWidget* owner, const QString& title, const QString& text,
-                                   PromptIcon icon, PromptButtons buttons) {
+                                   PromptIcon icon, PromptButtons buttons,
+                                   PromptAnswer defaultAnswer) {
   QMessageBox box(owner);
   box.setWindowTitle(title);
   // Paragraphs are separated by CR LF CR LF in the texts; the box wants LF.
@@ -40,6 +70,9 @@ PromptAnswer MessageBoxPrompt::Ask(QWidget* owner, const QString& title, const Q
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  box.setDefaultButton(ButtonOf(defaultAnswer));
+  if (QAbstractButton* button = box.button(ButtonOf(defaultAnswer))) button->setFocus();
+  for (QAbstractButton* button : box.buttons()) button->setAccessibleName(button->text());
   switch (box.exec()) {
     case QMessageBox::Ok:
       return PromptAnswer::Ok;
@@ -54,17 +87,54 @@ PromptAnswer MessageBoxPrompt::Ask(QWidget* owner, const QString& title, const Q
   }
 }
 
+QStringList MessageBoxPrompt::OpenFiles(QWidget* owner, const QString& title, const QString& folder,
+                                        const QString& filter) {
+  return QFileDialog::getOpenFileNames(owner, title, folder, filter);
+}
+
+QString MessageBoxPrompt::ChooseFolder(QWidget* owner, const QString& title,
+                                       const QString& folder) {
+  return QFileDialog::getExistingDirectory(owner, title, folder);
+}
+
+bool MessageBoxPrompt::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+  QPrintDialog dialog(&printer, owner);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+QString MessageBoxPrompt::SavePdfPath(QWidget* owner, const QString& title,
+                                      const QString& suggested) {
+  return QFileDialog::getSaveFileName(owner, title, suggested, "PDF (*.pdf)");
+}
+
 PromptAnswer ScriptedPrompt::Ask(QWidget*, const QString& title, const QString& text,
-                                 PromptIcon icon, PromptButtons buttons) {
-  asked.push_back({title, text, icon, buttons});
-  if (answers.empty()) {
-    return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
-               ? PromptAnswer::Yes
-               : PromptAnswer::Ok;
-  }
-  const PromptAnswer answer = answers.front();
-  answers.pop_front();
-  return answer;
+                                 PromptIcon icon, PromptButtons buttons,
+                                 PromptAnswer defaultAnswer) {
+  asked.push_back({title, text, icon, buttons, defaultAnswer});
+  return TakeFront(answers, buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
+                                ? PromptAnswer::Yes
+                                : PromptAnswer::Ok);
+}
+
+QStringList ScriptedPrompt::OpenFiles(QWidget*, const QString& title, const QString& folder,
+                                      const QString&) {
+  dialogs.push_back({"files", title, folder});
+  return TakeFront(files, QStringList());
+}
+
+QString ScriptedPrompt::ChooseFolder(QWidget*, const QString& title, const QString& folder) {
+  dialogs.push_back({"folder", title, folder});
+  return TakeFront(folders, QString());
+}
+
+bool ScriptedPrompt::ChoosePrinter(QWidget*, QPrinter&) {
+  dialogs.push_back({"print", {}, {}});
+  return TakeFront(prints, false);
+}
+
+QString ScriptedPrompt::SavePdfPath(QWidget*, const QString& title, const QString& suggested) {
+  dialogs.push_back({"pdf", title, suggested});
+  return TakeFront(pdfPaths, QString());
 }
 
 }  // namespace corvane

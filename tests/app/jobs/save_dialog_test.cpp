@@ -53,25 +53,32 @@ TEST_F(SaveDialogTest, NamesWithForbiddenCharactersAreRefused) {
   }
 }
 
-TEST_F(SaveDialogTest, ExistingJobAsksBeforeOverwriting) {
+// The question comes exactly when the file would be replaced: names are
+// compared as the file system compares them, case included.
+TEST_F(SaveDialogTest, ExistingJobAsksBeforeOverwritingWithCancelAsTheDefault) {
   ASSERT_TRUE(WriteWholeFile(state.JobPath("Weekly"), "x"));
-  for (const char* name : {"Weekly", "WEEKLY"}) {
-    SCOPED_TRACE(name);
-    prompt.asked.clear();
-    prompt.answers = {PromptAnswer::Cancel};
-    SaveJobDialog dialog(nullptr, state, prompt);
-    Type(dialog, name);
-    dialog.Confirm();
-    ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].title, "Overwrite Job");
-    EXPECT_EQ(prompt.asked[0].text, kOverwriteJob);
-    EXPECT_EQ(state.CurrentJobName, "");
+  SaveJobDialog dialog(nullptr, state, prompt);
+  Type(dialog, "Weekly");
+  prompt.answers = {PromptAnswer::Cancel};
+  dialog.Confirm();
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].title, "Overwrite Job");
+  EXPECT_EQ(prompt.asked[0].text, kOverwriteJob);
+  EXPECT_EQ(prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);  // a stray Enter keeps the job
+  EXPECT_EQ(state.CurrentJobName, "");
 
-    prompt.answers = {PromptAnswer::Ok};
-    dialog.Confirm();
-    EXPECT_EQ(state.CurrentJobName, name);
-    state.CurrentJobName.clear();
-  }
+  prompt.answers = {PromptAnswer::Ok};
+  dialog.Confirm();
+  EXPECT_EQ(state.CurrentJobName, "Weekly");
+}
+
+TEST_F(SaveDialogTest, NameDifferingOnlyInCaseIsAnotherJobAndAsksNothing) {
+  ASSERT_TRUE(WriteWholeFile(state.JobPath("Weekly"), "x"));
+  SaveJobDialog dialog(nullptr, state, prompt);
+  Type(dialog, "WEEKLY");
+  dialog.Confirm();
+  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_EQ(state.CurrentJobName, "WEEKLY");
 }
 
 }  // namespace
