@@ -158,7 +158,9 @@ void JobSession::AddDroppedPaths(const QStringList& paths) {
 bool JobSession::OpenJobFromCommandLine(const QStringList& arguments) {
   if (arguments.size() != 1) return false;
   const QString& argument = arguments.front();
-  if (!argument.contains(state_.AppFolder, Qt::CaseInsensitive) ||
+  // The folder is a path of this file system: compared exactly. The extension
+  // is a fixed text: in any case.
+  if (!argument.contains(state_.AppFolder, Qt::CaseSensitive) ||
       !argument.contains(".cvj", Qt::CaseInsensitive)) {
     return false;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <set>
 
 #include "test_support.h"
@@ -247,7 +248,8 @@ TEST_F(FolderWalkTest, AdversarialTreeTouchesNothingOutside) {
       EXPECT_EQ(call.find("null-dev"), std::string::npos);
     }
   }
-  if (!root) GTEST_SKIP() << "the device node case needs root (mknod)";
+  // Without root there was no device node to make; the rest still ran.
+  if (!root) std::printf("note: the device node case needs root (mknod)\n");
 }
 
 TEST_F(FolderWalkTest, FolderSwappedForALinkDuringTheWalkLeavesTheOutsideAlone) {

@@ -268,6 +268,8 @@ TEST_F(JobSessionTest, CommandLineOpensAJobOfTheJobsFolder) {
   EXPECT_THAT(Paths(), ElementsAre("/w"));
 
   EXPECT_FALSE(session.OpenJobFromCommandLine({"/elsewhere/Weekly.cvj"}));
+  // The program's folder is a path: another case is another folder.
+  EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobsFolder().toUpper() + "Weekly.cvj"}));
   EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobsFolder() + "Weekly.txt"}));
   EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobPath("Weekly"), "/x"}));
 }

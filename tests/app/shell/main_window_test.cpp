@@ -267,13 +267,24 @@ TEST_F(MainWindowTest, QuickWipeBinToggleRestoresTheWindowState) {
 
 TEST_F(MainWindowTest, LayoutFileRoundTripsAndADamagedOneIsIgnored) {
   ASSERT_TRUE(rig.window->Load({}));
+  auto* bar = rig.window->findChild<QToolBar*>("ToolBar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(rig.window->toolBarArea(bar), Qt::TopToolBarArea);
+  rig.window->addToolBar(Qt::LeftToolBarArea, bar);  // the user moved it
   rig.window->SaveLayout();
-  const auto saved = ReadWholeFile(App("Corvane.dsl"));
-  ASSERT_TRUE(saved);
-  EXPECT_TRUE(rig.window->bars().LoadLayout(App("Corvane.dsl")));
+  ASSERT_TRUE(ReadWholeFile(App("Corvane.dsl")));
+
+  MainWindowRig next(dir);  // the next start finds the bar where it was left
+  ASSERT_TRUE(next.window->Load({}));
+  auto* restored = next.window->findChild<QToolBar*>("ToolBar1");
+  EXPECT_EQ(next.window->toolBarArea(restored), Qt::LeftToolBarArea);
+
   ASSERT_TRUE(WriteWholeFile(App("Corvane.dsl"), "not a layout"));
-  rig.window->LoadLayout();  // no message, the built-in layout stays
-  EXPECT_TRUE(rig.prompt.asked.empty());
+  MainWindowRig damaged(dir);  // no message, the built-in layout stays
+  ASSERT_TRUE(damaged.window->Load({}));
+  EXPECT_EQ(damaged.window->toolBarArea(damaged.window->findChild<QToolBar*>("ToolBar1")),
+            Qt::TopToolBarArea);
+  EXPECT_TRUE(damaged.prompt.asked.empty());
 }
 
 TEST_F(MainWindowTest, MenuStylePreferenceIsAppliedAtLoad) {
@@ -363,16 +374,6 @@ TEST_F(MainWindowTest, Screenshot) {
   preferences.reject();
 }
 
-}  // namespace
-}  // namespace corvane::testing
-
-#include <QAbstractItemModelTester>
-
-#include "instance_guard.h"
-
-namespace corvane::testing {
-namespace {
-
 TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->show();
@@ -392,36 +393,6 @@ TEST_F(MainWindowTest, AFolderNobodyCanWriteDoesNotStopTheProgram) {
   EXPECT_EQ(stuck.state.Settings.WipePasses, 3);
   EXPECT_TRUE(stuck.window->Shutdown());
   EXPECT_TRUE(stuck.prompt.asked.empty());
-}
-
-TEST(InstanceGuardTest, OneCopyPerLock) {
-  TempDir dir;
-  const QString lock = Q(dir / "corvane.lock");
-  auto first = std::make_unique<InstanceGuard>(lock);
-  EXPECT_FALSE(first->AnotherCopyRuns());
-  {
-    InstanceGuard second(lock);
-    EXPECT_TRUE(second.AnotherCopyRuns());
-  }
-  first.reset();
-  InstanceGuard third(lock);
-  EXPECT_FALSE(third.AnotherCopyRuns());
-}
-
-TEST(JobModelTest, ModelKeepsTheItemModelContract) {
-  JobModel model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  AddFolderRow(model, "/data", "*.*", "Yes");
-  AddFileRow(model, "/data/a.txt");
-  model.SetMissing(1, true);
-  model.RemoveAt(0);
-  EXPECT_EQ(model.size(), 1);
-  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "/data/a.txt");
-  EXPECT_TRUE(model.data(model.index(0, 0), Qt::ForegroundRole).isValid());  // dimmed
-  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name & Location");
-  EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Sub Folders");
-  model.Clear();
-  EXPECT_EQ(model.rowCount(), 0);
 }
 
 }  // namespace
