@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "assembly.h"
 #include "data_files.h"
 #include "instance_guard.h"
 #include "main_window.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   std::unique_ptr<corvane::MainWindow> window;
   QObject::connect(splash.timer(), &QTimer::timeout, [&] {
-    window = std::make_unique<corvane::MainWindow>(state, prompt, environment);
+    window = corvane::AssembleMainWindow(state, prompt, environment).window;
     const bool loaded = window->Load(arguments);
     splash.close();
     if (!loaded) {

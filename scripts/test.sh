@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite: the formatting check, every
-# test under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as
-# errors, then the control's threading tests under ThreadSanitizer.
+# Sets everything up and runs the whole test suite: the formatting check, the
+# control and the command line built and tested without Qt, every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors, then
+# the control's threading tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,16 @@ jobs=$(nproc)
 
 echo "== Formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== The control and the command line without Qt"
+cmake -S . -B build-noqt -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \
+  -DPURGEWELL_BUILD_APP=OFF -DPURGEWELL_BUILD_BENCH=OFF
+cmake --build build-noqt -j "$jobs"
+if grep -rqi "qt6\|Qt6" build-noqt/CMakeCache.txt; then
+  echo "the build without the application still found Qt" >&2
+  exit 1
+fi
+ctest --test-dir build-noqt --output-on-failure -j "$jobs" --timeout 300 -L "control|cli"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \

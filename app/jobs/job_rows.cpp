@@ -54,11 +54,6 @@ QString SplitPath(const QString& path, QString& folder) {
   return path.mid(slash + 1);
 }
 
-void EnsureDataFolders(const QString& appFolder) {
-  QDir().mkpath(appFolder + "Jobs");
-  QDir().mkpath(appFolder + "Report");
-}
-
 void AddFileRow(JobModel& model, const QString& path) {
   JobItem item;
   item.Path = path;

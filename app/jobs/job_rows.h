@@ -29,9 +29,6 @@ uint64_t FileSizeOf(const QString& path);
 // included; without a '/' the name is empty and `folder` is left as it is.
 QString SplitPath(const QString& path, QString& folder);
 
-// Makes the Jobs and Report folders of `appFolder` where missing; errors ignored.
-void EnsureDataFolders(const QString& appFolder);
-
 // Appends a complete row to `model`.
 void AddFileRow(JobModel& model, const QString& path);
 void AddFolderRow(JobModel& model, const QString& path, const QString& mask,

@@ -77,12 +77,14 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
 }
 
 void CommandBars::SetAvailable(const QString& name, bool available) {
+  // A tool that becomes available starts enabled; the rules that govern it set
+  // its state from then on.
   if (available) {
     unavailable_.remove(name);
   } else {
     unavailable_.insert(name);
   }
-  if (QAction* tool = Tool(name); tool && !available) tool->setEnabled(false);
+  if (QAction* tool = Tool(name)) tool->setEnabled(available);
 }
 
 QMenu* CommandBars::AddMenu(const QString& name, const QString& caption) {

@@ -47,4 +47,9 @@ QString ConfigHome() {
   return HomeBased("XDG_CONFIG_HOME", "/.config");
 }
 
+void EnsureDataFolders(const QString& appFolder) {
+  QDir().mkpath(appFolder + "Jobs");
+  QDir().mkpath(appFolder + "Report");
+}
+
 }  // namespace corvane

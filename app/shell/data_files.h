@@ -20,6 +20,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 // ~/.local/share/Corvane/), made when missing.
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome);
 
+// Makes the Jobs and Report folders of `appFolder` where missing; errors ignored.
+void EnsureDataFolders(const QString& appFolder);
+
 // $XDG_DATA_HOME, or ~/.local/share.
 QString DataHome();
 // $XDG_CONFIG_HOME, or ~/.config.

@@ -5,20 +5,15 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTableView>
 #include <QUrl>
 #include <limits>
 
 #include "data_files.h"
-#include "job_rows.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
-#include "save_dialog.h"
 #include "settings_store.h"
 #include "startup_windows.h"
 
@@ -68,13 +63,7 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   setObjectName("frmMain");
   setWindowTitle("Corvane");
   bars_ = new CommandBars(this);
-  model_ = new JobModel(this);
-  BuildTools();
-  BuildList();
-  session_ = std::make_unique<JobSession>(
-      state_, *model_, *bars_, prompt_, this,
-      JobSession::Seams{[this] { return SelectedRow(); }, [this](int row) { SelectRow(row); },
-                        [this] { return AskJobName(); }, nullptr});
+  bars_->Build(Tools(), ToolImage);
   executor_ = std::make_shared<QtHostExecutor>();
   pgw1_ = std::make_unique<purgewell::CPurgewellCtrl>(executor_);
 
@@ -82,54 +71,31 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   connect(bars_, &CommandBars::menuPopup, this, &MainWindow::OnMenuPopup);
   connect(bars_, &CommandBars::clientAreaChanged, this, &MainWindow::OnClientAreaChanged);
 
-  // The commands that exist so far; every other tool is disabled (below), except
-  // those whose enabled state the job list's rules already keep.
-  commands_ = {
-      {Command::SaveJob, [this] { SaveJobCommand(); }},
-      {Command::CloseJob, [this] { session_->CloseCurrentJob(); }},
-      {Command::Preferences, [this] { ShowPreferences(); }},
-      {Command::QuickWipeBin, [this] { ToggleQuickWipeBin(); }},
-      {Command::Exit, [this] { close(); }},
-      {Command::HelpWebPage, [this] { OpenWebPage(); }},
-  };
+  // A tool whose command nobody carries out yet stays disabled, except those
+  // whose enabled state the job list's rules keep (their commands come next).
   for (const ToolSpec& tool : Tools()) {
-    if (tool.command == Command::None || commands_.contains(tool.command)) continue;
     const bool ruled = tool.command == Command::NewJob || tool.command == Command::WipeNow ||
                        tool.command == Command::EditFolderItem;
-    if (!ruled) bars_->SetAvailable(tool.name, false);
+    if (tool.command != Command::None && !ruled) bars_->SetAvailable(tool.name, false);
   }
+  AddCommand(Command::Preferences, [this] { ShowPreferences(); });
+  AddCommand(Command::QuickWipeBin, [this] { ToggleQuickWipeBin(); });
+  AddCommand(Command::Exit, [this] { close(); });
+  AddCommand(Command::HelpWebPage, [this] { OpenWebPage(); });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildTools() {
-  bars_->Build(Tools(), ToolImage);
+void MainWindow::AddCommand(Command command, std::function<void()> run) {
+  commands_[command] = std::move(run);
+  for (const ToolSpec& tool : Tools()) {
+    if (tool.command == command) bars_->SetAvailable(tool.name, true);
+  }
 }
 
-void MainWindow::BuildList() {
-  list_ = new QTableView(bars_->clientArea());
-  list_->setObjectName("ListView1");
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(false);
-  list_->setWordWrap(false);
-  list_->setIconSize(QSize(16, 16));
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
-  list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  list_->viewport()->installEventFilter(this);
-}
-
-int MainWindow::SelectedRow() const {
-  const QModelIndexList rows = list_->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.front().row();
-}
-
-void MainWindow::SelectRow(int row) {
-  if (row < 0 || row >= model_->size()) return;
-  list_->selectRow(row);
+void MainWindow::AddPartOwned(std::unique_ptr<MainWindowPart> part) {
+  for (auto& [command, run] : part->Commands()) AddCommand(command, std::move(run));
+  parts_.push_back(std::move(part));
 }
 
 bool MainWindow::Load(const QStringList& arguments) {
@@ -147,18 +113,11 @@ bool MainWindow::Load(const QStringList& arguments) {
   show_welcome_ = loaded.showWelcome;
   RestoreWindowRect();
   LoadLayout();
-  if (state_.Settings.ShowGridLines == 1) list_->setShowGrid(true);
+  if (state_.Settings.ShowGridLines == 1) ApplyGridLines(true);
   if (state_.Settings.MaximizeAtStart == 1) setWindowState(windowState() | Qt::WindowMaximized);
   if (state_.Settings.MenuVisualStyles != 1) bars_->SetVisualStyles(false);
-  state_.CurrentJobName.clear();
-  state_.JobSaved = true;
-  state_.JobLastRun = "N/A";
   EnsureDataFolders(state_.AppFolder);
-  session_->UpdateJobCommands();
-  if (!arguments.isEmpty()) {
-    job_from_command_line_ = session_->OpenJobFromCommandLine(arguments);
-    if (!job_from_command_line_) session_->AddPathsFromCommandLine(arguments);
-  }
+  for (const auto& part : parts_) part->Start(arguments);
   return true;
 }
 
@@ -191,20 +150,12 @@ void MainWindow::OnMenuPopup(const QString& name) {
     // Finding the Explorer Manager's window comes with the manager's link; until
     // then the entry stays enabled.
     bars_->SetToolEnabled("mnuFileLaunch", !state_.ManagerWindowFound);
-  } else if (name == "mnuActions") {
-    session_->UpdateEditCommand();
   }
+  for (const auto& part : parts_) part->MenuOpening(name);
 }
 
 void MainWindow::OnClientAreaChanged(const QRect& twips) {
-  const int dpi = logicalDpiX();
-  list_->setGeometry(TwipsToPixels(twips.x(), dpi), TwipsToPixels(twips.y(), dpi),
-                     TwipsToPixels(twips.width(), dpi), TwipsToPixels(twips.height(), dpi));
-  const ColumnWidths widths = JobColumnWidths(PixelsToTwips(list_->width(), dpi));
-  list_->setColumnWidth(JobModel::NameColumn, TwipsToPixels(widths.name, dpi));
-  list_->setColumnWidth(JobModel::SizeColumn, TwipsToPixels(widths.size, dpi));
-  list_->setColumnWidth(JobModel::MaskColumn, TwipsToPixels(widths.mask, dpi));
-  list_->setColumnWidth(JobModel::SubFoldersColumn, TwipsToPixels(widths.subFolders, dpi));
+  for (const auto& part : parts_) part->ClientAreaChanged(twips);
 }
 
 void MainWindow::RestoreWindowRect() {
@@ -238,9 +189,9 @@ void MainWindow::OpenWebPage() {
 }
 
 bool MainWindow::Shutdown() {
-  state_.JobCommandCancelled = false;
-  session_->CloseCurrentJob();
-  if (state_.JobCommandCancelled) return false;
+  for (const auto& part : parts_) {
+    if (!part->MayClose()) return false;
+  }
   if (state_.QuickBinBusy) return false;
   if (state_.Settings.MaximizeAtStart != 1) {
     if (isMaximized()) {
@@ -279,33 +230,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-    bars_->PopupMenu("mnuActions");  // wherever the pointer is, at the press
-    return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::ShowPreferences() {
   PreferencesDialog dialog(this, state_, prompt_, *this);
   dialog.exec();
-}
-
-bool MainWindow::AskJobName() {
-  SaveJobDialog dialog(this, state_, prompt_);
-  return dialog.exec() == QDialog::Accepted && !state_.CurrentJobName.isEmpty();
-}
-
-void MainWindow::SaveJobCommand() {
-  if (state_.CurrentJobName.isEmpty()) {
-    AskJobName();
-    session_->WriteJobFile();
-    session_->UpdateJobCommands();
-  } else {
-    session_->WriteJobFile();
-  }
 }
 
 void MainWindow::ToggleQuickWipeBin() {
@@ -330,7 +257,7 @@ void MainWindow::ToggleQuickWipeBin() {
 }
 
 void MainWindow::ApplyGridLines(bool on) {
-  list_->setShowGrid(on);
+  for (const auto& part : parts_) part->ApplyGridLines(on);
 }
 void MainWindow::ApplyMenuVisualStyles(bool on) {
   bars_->SetVisualStyles(on);

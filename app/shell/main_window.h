@@ -1,7 +1,8 @@
-// frmMain: the main window. Its menus, tool bar and status bar are named tools
-// (CommandBars); one dispatcher receives every click. It holds the job list
-// and the shredder control PGW1, loads the settings at start and saves them at
-// the end.
+// frmMain: the main window. Its menus, tool bar and status bar are built from
+// the tool table (CommandBars); one dispatcher runs each click's command. Its
+// parts (the job list, the runs) live in it and carry out their own commands;
+// it holds the shredder control PGW1, loads the settings at start and saves
+// them at the end.
 #pragma once
 
 #include <QMainWindow>
@@ -13,13 +14,10 @@
 #include "app_state.h"
 #include "autostart.h"
 #include "command_bars.h"
-#include "job_model.h"
-#include "job_session.h"
 #include "preferences_dialog.h"
 #include "prompt.h"
 #include "tools.h"
-
-class QTableView;
+#include "window_part.h"
 
 namespace purgewell {
 class CPurgewellCtrl;
@@ -45,7 +43,16 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment environment);
   ~MainWindow() override;
 
-  // The load steps: settings, window rectangle, layout, job state, command line.
+  // Takes `part` into the window: its commands are dispatched from now on.
+  template <typename Part>
+  Part* AddPart(std::unique_ptr<Part> part) {
+    Part* raw = part.get();
+    AddPartOwned(std::move(part));
+    return raw;
+  }
+
+  // The load steps: settings, window rectangle, layout, then each part's start
+  // (the job state and the command line).
   // Returns false when another copy runs (the window then closes, saving nothing).
   bool Load(const QStringList& arguments);
 
@@ -64,14 +71,10 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   bool Shutdown();
 
   CommandBars& bars() { return *bars_; }
-  JobModel& model() { return *model_; }
-  JobSession& session() { return *session_; }
-  QTableView* list() const { return list_; }
+  Prompt& prompt() { return prompt_; }
+  AppState& state() { return state_; }
   purgewell::CPurgewellCtrl& control() { return *pgw1_; }
-  int SelectedRow() const;
-  void SelectRow(int row);
   bool showWelcome() const { return show_welcome_; }
-  bool jobFromCommandLine() const { return job_from_command_line_; }
 
   // PreferencesActions.
   void ApplyGridLines(bool on) override;
@@ -85,28 +88,22 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildTools();
-  void BuildList();
+  void AddPartOwned(std::unique_ptr<MainWindowPart> part);
+  void AddCommand(Command command, std::function<void()> run);
   void ShowPreferences();
-  void SaveJobCommand();
   void ToggleQuickWipeBin();
-  bool AskJobName();
 
   AppState& state_;
   Prompt& prompt_;
   MainWindowEnvironment environment_;
   CommandBars* bars_;
-  JobModel* model_;
-  QTableView* list_;
-  std::unique_ptr<JobSession> session_;
+  std::vector<std::unique_ptr<MainWindowPart>> parts_;
   std::shared_ptr<QtHostExecutor> executor_;
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;
   std::map<Command, std::function<void()>> commands_;
   bool show_welcome_ = false;
-  bool job_from_command_line_ = false;
   bool shut_down_ = false;
 };
 

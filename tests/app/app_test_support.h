@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "assembly.h"
 #include "main_window.h"
 #include "prompt.h"
 #include "test_support.h"
@@ -46,7 +47,13 @@ struct MainWindowRig {
     environment.runEntry.configHome = Q(dir.path()) + "/config";
     environment.anotherCopyRuns = [anotherCopy] { return anotherCopy; };
     environment.openUrl = [this](const QUrl& url) { opened << url.toString(); };
-    window = std::make_unique<MainWindow>(state, prompt, environment);
+    Rebuild();
+  }
+  // A new window over the rig's state, prompt and environment.
+  void Rebuild() {
+    AssembledWindow assembled = AssembleMainWindow(state, prompt, environment);
+    window = std::move(assembled.window);
+    jobs = assembled.jobs;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
 
@@ -55,6 +62,7 @@ struct MainWindowRig {
   MainWindowEnvironment environment;
   QStringList opened;
   std::unique_ptr<MainWindow> window;
+  JobListPart* jobs = nullptr;
 };
 
 }  // namespace corvane::testing

@@ -125,14 +125,14 @@ TEST_F(MainWindowTest, NegativeStoredWidthOpensMaximized) {
 TEST_F(MainWindowTest, CancelInTheSaveOfferKeepsTheWindowOpenAndWritesNothing) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->show();
-  rig.window->session().AddDroppedPaths({"/tmp/some file.txt"});
+  rig.jobs->session().AddDroppedPaths({"/tmp/some file.txt"});
   const QByteArray settings = *ReadWholeFile(App("Settings.dat"));
   rig.prompt.answers = {PromptAnswer::Cancel};
   EXPECT_FALSE(rig.window->close());
   EXPECT_TRUE(rig.window->isVisible());
   EXPECT_FALSE(QFile::exists(App("Corvane.dsl")));
   EXPECT_EQ(*ReadWholeFile(App("Settings.dat")), settings);
-  EXPECT_EQ(rig.window->model().size(), 1);
+  EXPECT_EQ(rig.jobs->model().size(), 1);
 }
 
 TEST_F(MainWindowTest, BusyQuickWipeBinRefusesTheCloseSilently) {
@@ -149,11 +149,11 @@ TEST_F(MainWindowTest, CommandLineOpensAJobFileOfTheJobsFolder) {
   ASSERT_TRUE(WriteWholeFile(App("Jobs/Weekly.cvj"),
                              SerializeJob("N/A", {JobItem{"/data/w.txt", "", "", ""}})));
   ASSERT_TRUE(rig.window->Load({App("Jobs/Weekly.cvj")}));
-  EXPECT_TRUE(rig.window->jobFromCommandLine());
+  EXPECT_TRUE(rig.jobs->jobFromCommandLine());
   EXPECT_EQ(rig.state.CurrentJobName, "Weekly");
   EXPECT_EQ(rig.window->bars().PaneText("Static2"), "Job: Weekly");
-  ASSERT_EQ(rig.window->model().size(), 1);
-  EXPECT_EQ(rig.window->model().row(0).Path, "/data/w.txt");
+  ASSERT_EQ(rig.jobs->model().size(), 1);
+  EXPECT_EQ(rig.jobs->model().row(0).Path, "/data/w.txt");
 }
 
 TEST_F(MainWindowTest, OtherCommandLinesAreAddedAsPathsOnceEach) {
@@ -163,12 +163,12 @@ TEST_F(MainWindowTest, OtherCommandLinesAreAddedAsPathsOnceEach) {
   QDir().mkpath(Q(dir / "a folder"));
   ASSERT_TRUE(rig.window->Load(
       {Q(dir / "elsewhere.cvj"), Q(dir / "a folder"), Q(dir / "a.txt"), "", Q(dir / "a.txt")}));
-  EXPECT_FALSE(rig.window->jobFromCommandLine());
+  EXPECT_FALSE(rig.jobs->jobFromCommandLine());
   std::vector<QString> paths;
-  for (const JobItem& row : rig.window->model().rows()) paths.push_back(row.Path);
+  for (const JobItem& row : rig.jobs->model().rows()) paths.push_back(row.Path);
   EXPECT_THAT(paths, ElementsAre(Q(dir / "elsewhere.cvj"), Q(dir / "a.txt")));
   EXPECT_FALSE(rig.state.JobSaved);
-  EXPECT_EQ(rig.window->SelectedRow(), 0);
+  EXPECT_EQ(rig.jobs->SelectedRow(), 0);
   EXPECT_EQ(rig.window->bars().PaneText("Static3"), "2 Items");
   EXPECT_TRUE(rig.window->bars().Tool("WipeNow")->isEnabled());
 }
@@ -206,28 +206,28 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
 
 TEST_F(MainWindowTest, DispatcherIgnoresUnknownAndDifferentlyCasedNames) {
   ASSERT_TRUE(rig.window->Load({}));
-  rig.window->session().AddDroppedPaths({"/tmp/x"});
+  rig.jobs->session().AddDroppedPaths({"/tmp/x"});
   rig.state.Settings.PromptToSave = 0;
   const int reports = UnknownToolReports();
   for (const char* name : {"mnuFile", "mnufileclose", "MNUFILECLOSE", "Nothing", ""}) {
     rig.window->OnToolClick(name);
-    EXPECT_EQ(rig.window->model().size(), 1) << name;
+    EXPECT_EQ(rig.jobs->model().size(), 1) << name;
   }
   EXPECT_EQ(UnknownToolReports() - reports, 4);  // all but the menu's own name
   rig.window->OnToolClick("mnuFileClose");
-  EXPECT_EQ(rig.window->model().size(), 0);
+  EXPECT_EQ(rig.jobs->model().size(), 0);
   rig.window->OnToolClick("mnuHelpWebPage");
   EXPECT_EQ(rig.opened, QStringList{kWebPage});
 }
 
 TEST_F(MainWindowTest, EditIsEnabledWhenTheActionsMenuOpensOverAFolderRow) {
   ASSERT_TRUE(rig.window->Load({}));
-  AddFolderRow(rig.window->model(), "/data", "*.*", "Yes");
-  AddFileRow(rig.window->model(), "/data/file.txt");
-  rig.window->SelectRow(1);
+  AddFolderRow(rig.jobs->model(), "/data", "*.*", "Yes");
+  AddFileRow(rig.jobs->model(), "/data/file.txt");
+  rig.jobs->SelectRow(1);
   rig.window->OnMenuPopup("mnuActions");
   EXPECT_FALSE(rig.window->bars().Tool("mnuActionsEdit")->isEnabled());
-  rig.window->SelectRow(0);
+  rig.jobs->SelectRow(0);
   rig.window->OnMenuPopup("mnuActions");
   EXPECT_TRUE(rig.window->bars().Tool("mnuActionsEdit")->isEnabled());
 }
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, EditIsEnabledWhenTheActionsMenuOpensOverAFolderRow) {
 TEST_F(MainWindowTest, ListFillsTheClientAreaWithItsColumnShares) {
   const int dpi = rig.window->logicalDpiX();
   rig.window->OnClientAreaChanged(QRect(0, 0, PixelsToTwips(1000, dpi), PixelsToTwips(300, dpi)));
-  QTableView* list = rig.window->list();
+  QTableView* list = rig.jobs->list();
   EXPECT_EQ(list->width(), 1000);
   const ColumnWidths twips = JobColumnWidths(PixelsToTwips(1000, dpi));
   EXPECT_EQ(list->columnWidth(0), TwipsToPixels(twips.name, dpi));
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, MenuStylePreferenceIsAppliedAtLoad) {
   ASSERT_TRUE(SaveSettingsRecord(rig.appFolder(), record));
   ASSERT_TRUE(rig.window->Load({}));
   EXPECT_FALSE(rig.window->bars().visualStyles());
-  EXPECT_TRUE(rig.window->list()->showGrid());
+  EXPECT_TRUE(rig.jobs->list()->showGrid());
   rig.window->ApplyMenuVisualStyles(true);
   EXPECT_TRUE(rig.window->bars().visualStyles());
 }
@@ -347,9 +347,9 @@ TEST_F(MainWindowTest, Screenshot) {
   StoreEarlierRun({14400, 7200, 0, 0});
   QFile(App("sfrun.dat")).open(QIODevice::WriteOnly);
   ASSERT_TRUE(rig.window->Load({}));
-  AddFolderRow(rig.window->model(), "/home/user/Documents", "*.doc", "Yes");
-  AddFileRow(rig.window->model(), "/home/user/secret.txt");
-  rig.window->session().UpdateJobCommands();
+  AddFolderRow(rig.jobs->model(), "/home/user/Documents", "*.doc", "Yes");
+  AddFileRow(rig.jobs->model(), "/home/user/secret.txt");
+  rig.jobs->session().UpdateJobCommands();
   rig.window->show();
   QApplication::processEvents();
   const QString folder =
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->show();
   QMenu* actions = rig.window->bars().Menu("mnuActions");
-  QTest::mousePress(rig.window->list()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+  QTest::mousePress(rig.jobs->list()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
   EXPECT_TRUE(actions->isVisible());
   actions->close();
 }
@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, AFolderNobodyCanWriteDoesNotStopTheProgram) {
   MainWindowRig stuck(dir);
   stuck.environment.programFolder = Q(dir / "file/bin");
   stuck.environment.dataHome = Q(dir / "file/data");
-  stuck.window = std::make_unique<MainWindow>(stuck.state, stuck.prompt, stuck.environment);
+  stuck.Rebuild();
   ASSERT_TRUE(stuck.window->Load({}));
   EXPECT_EQ(stuck.state.Settings.WipePasses, 3);
   EXPECT_TRUE(stuck.window->Shutdown());

@@ -64,8 +64,8 @@ TEST_F(ToolTableTest, UnknownNamesAreReportedAsProgrammingErrors) {
 
 TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   ASSERT_TRUE(rig.window->Load({}));
-  AddFileRow(rig.window->model(), "/data/a.txt");
-  rig.window->session().UpdateJobCommands();  // would enable Remove for a row
+  AddFileRow(rig.jobs->model(), "/data/a.txt");
+  rig.jobs->session().UpdateJobCommands();  // would enable Remove for a row
   for (const char* name :
        {"mnuActionsRemove", "mnuFileOpen", "OpenJob", "AddFiles", "mnuActionsAddFolder",
         "WipeFreeSpace", "mnuFileView", "mnuHelpContents", "mnuHelpAbout"}) {
@@ -82,7 +82,7 @@ TEST_F(ToolTableTest, RealActionsReachTheirCommands) {
   rig.window->bars().Tool("mnuHelpWebPage")->trigger();  // menu entry
   EXPECT_EQ(rig.opened, QStringList{kWebPage});
 
-  rig.window->session().AddDroppedPaths({"/tmp/x"});
+  rig.jobs->session().AddDroppedPaths({"/tmp/x"});
   rig.state.Settings.PromptToSave = 0;
   QAction* save = rig.window->bars().Tool("SaveJob");
   ASSERT_TRUE(rig.window->findChild<QToolBar*>("ToolBar1")->actions().contains(save));
@@ -91,7 +91,7 @@ TEST_F(ToolTableTest, RealActionsReachTheirCommands) {
   EXPECT_TRUE(rig.state.CurrentJobName.isEmpty());
 
   rig.window->bars().Tool("mnuFileClose")->trigger();
-  EXPECT_EQ(rig.window->model().size(), 0);
+  EXPECT_EQ(rig.jobs->model().size(), 0);
 
   rig.window->bars().Tool("mnuFileQuickWipeBin")->trigger();  // checkable entry
   EXPECT_TRUE(rig.state.QuickBinOpen);

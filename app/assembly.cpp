@@ -1,0 +1,15 @@
+#include "assembly.h"
+
+namespace corvane {
+
+AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
+                                   MainWindowEnvironment environment) {
+  AssembledWindow assembled;
+  assembled.window = std::make_unique<MainWindow>(state, prompt, std::move(environment));
+  MainWindow& window = *assembled.window;
+  assembled.jobs =
+      window.AddPart(std::make_unique<JobListPart>(state, prompt, window.bars(), &window));
+  return assembled;
+}
+
+}  // namespace corvane

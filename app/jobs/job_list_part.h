@@ -1,0 +1,60 @@
+// The job list in the main window: the model of the open job, its view
+// ListView1 in the area the bars leave free, the job procedures, and the job
+// commands that exist (Save, Close).
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "app_state.h"
+#include "command_bars.h"
+#include "job_model.h"
+#include "job_session.h"
+#include "prompt.h"
+#include "window_part.h"
+
+class QTableView;
+class QWidget;
+
+namespace corvane {
+
+class JobListPart final : public QObject, public MainWindowPart {
+  Q_OBJECT
+
+ public:
+  // `window` owns the dialogs; `bars` must outlive this part.
+  JobListPart(AppState& state, Prompt& prompt, CommandBars& bars, QWidget* window);
+  ~JobListPart() override;
+
+  std::vector<std::pair<Command, std::function<void()>>> Commands() override;
+  void Start(const QStringList& arguments) override;
+  void MenuOpening(const QString& name) override;
+  void ClientAreaChanged(const QRect& twips) override;
+  bool MayClose() override;
+  void ApplyGridLines(bool on) override;
+
+  JobModel& model() { return *model_; }
+  JobSession& session() { return *session_; }
+  QTableView* list() const { return list_; }
+  int SelectedRow() const;
+  void SelectRow(int row);
+  bool jobFromCommandLine() const { return job_from_command_line_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SaveJobCommand();
+  bool AskJobName();
+
+  AppState& state_;
+  Prompt& prompt_;
+  CommandBars& bars_;
+  QWidget* window_;
+  JobModel* model_;
+  QTableView* list_;
+  std::unique_ptr<JobSession> session_;
+  bool job_from_command_line_ = false;
+};
+
+}  // namespace corvane
