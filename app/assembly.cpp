@@ -7,8 +7,8 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
   AssembledWindow assembled;
   assembled.window = std::make_unique<MainWindow>(state, prompt, std::move(environment));
   MainWindow& window = *assembled.window;
-  assembled.jobs =
-      window.AddPart(std::make_unique<JobListPart>(state, prompt, window.bars(), &window));
+  assembled.jobs = window.AddPart(std::make_unique<JobListPart>(state.app, state.prefs, state.job,
+                                                                prompt, window.bars(), &window));
   return assembled;
 }
 

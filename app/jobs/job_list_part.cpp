@@ -10,8 +10,15 @@
 
 namespace corvane {
 
-JobListPart::JobListPart(AppState& state, Prompt& prompt, CommandBars& bars, QWidget* window)
-    : QObject(window), state_(state), prompt_(prompt), bars_(bars), window_(window) {
+JobListPart::JobListPart(const ApplicationState& app, const SettingsState& prefs, JobState& job,
+                         Prompt& prompt, CommandBars& bars, QWidget* window)
+    : QObject(window),
+      app_(app),
+      prefs_(prefs),
+      job_(job),
+      prompt_(prompt),
+      bars_(bars),
+      window_(window) {
   model_ = new JobModel(this);
   list_ = new QTableView(bars_.clientArea());
   list_->setObjectName("ListView1");
@@ -28,7 +35,7 @@ JobListPart::JobListPart(AppState& state, Prompt& prompt, CommandBars& bars, QWi
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->viewport()->installEventFilter(this);
   session_ = std::make_unique<JobSession>(
-      state_, *model_, bars_, prompt_, window_,
+      app_, prefs_, job_, *model_, bars_, prompt_, window_,
       JobSession::Seams{[this] { return SelectedRow(); }, [this](int row) { SelectRow(row); },
                         [this] { return AskJobName(); }, nullptr});
 }
@@ -43,9 +50,9 @@ std::vector<std::pair<Command, std::function<void()>>> JobListPart::Commands() {
 }
 
 void JobListPart::Start(const QStringList& arguments) {
-  state_.CurrentJobName.clear();
-  state_.JobSaved = true;
-  state_.JobLastRun = "N/A";
+  job_.CurrentJobName.clear();
+  job_.JobSaved = true;
+  job_.JobLastRun = "N/A";
   session_->UpdateJobCommands();
   if (!arguments.isEmpty()) {
     job_from_command_line_ = session_->OpenJobFromCommandLine(arguments);
@@ -69,9 +76,7 @@ void JobListPart::ClientAreaChanged(const QRect& twips) {
 }
 
 bool JobListPart::MayClose() {
-  state_.JobCommandCancelled = false;
-  session_->CloseCurrentJob();
-  return !state_.JobCommandCancelled;
+  return session_->CloseCurrentJob();
 }
 
 void JobListPart::ApplyGridLines(bool on) {
@@ -98,12 +103,14 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool JobListPart::AskJobName() {
-  SaveJobDialog dialog(window_, state_, prompt_);
-  return dialog.exec() == QDialog::Accepted && !state_.CurrentJobName.isEmpty();
+  SaveJobDialog dialog(window_, app_.JobsFolder(), prompt_);
+  if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty()) return false;
+  job_.CurrentJobName = dialog.name();
+  return true;
 }
 
 void JobListPart::SaveJobCommand() {
-  if (state_.CurrentJobName.isEmpty()) {
+  if (job_.CurrentJobName.isEmpty()) {
     AskJobName();
     session_->WriteJobFile();
     session_->UpdateJobCommands();

@@ -22,8 +22,10 @@ class JobListPart final : public QObject, public MainWindowPart {
   Q_OBJECT
 
  public:
-  // `window` owns the dialogs; `bars` must outlive this part.
-  JobListPart(AppState& state, Prompt& prompt, CommandBars& bars, QWidget* window);
+  // Takes the parts of the application state the job works on; `window` owns
+  // the dialogs; `bars` must outlive this part.
+  JobListPart(const ApplicationState& app, const SettingsState& prefs, JobState& job,
+              Prompt& prompt, CommandBars& bars, QWidget* window);
   ~JobListPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -47,7 +49,9 @@ class JobListPart final : public QObject, public MainWindowPart {
   void SaveJobCommand();
   bool AskJobName();
 
-  AppState& state_;
+  const ApplicationState& app_;
+  const SettingsState& prefs_;
+  JobState& job_;
   Prompt& prompt_;
   CommandBars& bars_;
   QWidget* window_;

@@ -39,9 +39,12 @@ bool EditCommandEnabled(const JobModel& model, int selectedRow) {
          model.row(selectedRow).isFolder();
 }
 
-JobSession::JobSession(AppState& state, JobModel& model, CommandSurface& surface, Prompt& prompt,
-                       QWidget* owner, Seams seams)
-    : state_(state),
+JobSession::JobSession(const ApplicationState& app, const SettingsState& prefs, JobState& job,
+                       JobModel& model, CommandSurface& surface, Prompt& prompt, QWidget* owner,
+                       Seams seams)
+    : app_(app),
+      prefs_(prefs),
+      job_(job),
       model_(model),
       surface_(surface),
       prompt_(prompt),
@@ -49,16 +52,16 @@ JobSession::JobSession(AppState& state, JobModel& model, CommandSurface& surface
       seams_(std::move(seams)) {}
 
 bool JobSession::ReadJobFile() {
-  const auto bytes = ReadWholeFile(state_.JobPath(state_.CurrentJobName));
+  const auto bytes = ReadWholeFile(app_.JobPath(job_.CurrentJobName));
   const auto content = bytes ? ParseJob(*bytes) : std::nullopt;
   if (!content) {
     prompt_.Ask(owner_, "Error", kOpenJobError, PromptIcon::Exclamation, PromptButtons::Ok);
-    state_.CurrentJobName.clear();
-    state_.JobSaved = true;
+    job_.CurrentJobName.clear();
+    job_.JobSaved = true;
     model_.Clear();
     return false;
   }
-  state_.JobLastRun = content->lastRun;
+  job_.JobLastRun = content->lastRun;
   for (const JobFileEntry& entry : content->entries) {
     if (entry.folder) {
       const bool exists = ItemExists(ItemKind::Folder, entry.path);
@@ -70,26 +73,26 @@ bool JobSession::ReadJobFile() {
       if (!exists) model_.SetMissing(model_.size() - 1, true);
     }
   }
-  state_.JobSaved = true;
-  surface_.SetPaneText("Static2", "Job: " + state_.CurrentJobName);
+  job_.JobSaved = true;
+  surface_.SetPaneText("Static2", "Job: " + job_.CurrentJobName);
   return true;
 }
 
 bool JobSession::WriteJobFile() {
-  if (state_.CurrentJobName.isEmpty()) return false;
-  if (model_.size() > kMaxRows || !WriteWholeFile(state_.JobPath(state_.CurrentJobName),
-                                                  SerializeJob(state_.JobLastRun, model_.rows()))) {
+  if (job_.CurrentJobName.isEmpty()) return false;
+  if (model_.size() > kMaxRows || !WriteWholeFile(app_.JobPath(job_.CurrentJobName),
+                                                  SerializeJob(job_.JobLastRun, model_.rows()))) {
     prompt_.Ask(owner_, "Error", kSaveJobError, PromptIcon::Exclamation, PromptButtons::Ok);
     return false;
   }
-  surface_.SetPaneText("Static2", "Job: " + state_.CurrentJobName);
-  state_.JobSaved = true;
+  surface_.SetPaneText("Static2", "Job: " + job_.CurrentJobName);
+  job_.JobSaved = true;
   return true;
 }
 
 void JobSession::UpdateJobCommands() {
   const JobCommandStates states =
-      ComputeJobCommands(state_.CurrentJobName, model_, seams_.selectedRow());
+      ComputeJobCommands(job_.CurrentJobName, model_, seams_.selectedRow());
   for (const auto& [name, enabled] : states.tools) surface_.SetToolEnabled(name, enabled);
   surface_.SetPaneText("Static3", states.countText);
 }
@@ -98,16 +101,17 @@ void JobSession::UpdateEditCommand() {
   surface_.SetToolEnabled("mnuActionsEdit", EditCommandEnabled(model_, seams_.selectedRow()));
 }
 
-void JobSession::CloseCurrentJob() {
-  if (state_.Settings.PromptToSave == 1 && !state_.JobSaved &&
-      (!state_.CurrentJobName.isEmpty() || model_.size() >= 1)) {
+bool JobSession::CloseCurrentJob() {
+  job_.JobCommandCancelled = false;
+  if (prefs_.Settings.PromptToSave == 1 && !job_.JobSaved &&
+      (!job_.CurrentJobName.isEmpty() || model_.size() >= 1)) {
     switch (prompt_.Ask(owner_, "Save", "Save the current Wiping Job?", PromptIcon::Question,
                         PromptButtons::YesNoCancel)) {
       case PromptAnswer::Cancel:
-        state_.JobCommandCancelled = true;
-        return;
+        job_.JobCommandCancelled = true;
+        return false;
       case PromptAnswer::Yes:
-        if (!state_.CurrentJobName.isEmpty()) {
+        if (!job_.CurrentJobName.isEmpty()) {
           WriteJobFile();
         } else if (seams_.askJobName && seams_.askJobName()) {
           WriteJobFile();
@@ -117,13 +121,14 @@ void JobSession::CloseCurrentJob() {
         break;
     }
   }
-  state_.CurrentJobName.clear();
-  state_.JobSaved = true;
-  state_.JobLastRun = "N/A";
+  job_.CurrentJobName.clear();
+  job_.JobSaved = true;
+  job_.JobLastRun = "N/A";
   surface_.SetPaneText("Static2", "");
   surface_.SetPaneText("Static3", "");
   model_.Clear();
   UpdateJobCommands();
+  return true;
 }
 
 bool JobSession::AddFilePath(const QString& path) {
@@ -150,7 +155,7 @@ void JobSession::AddDroppedPaths(const QStringList& paths) {
   }
   if (model_.size() >= 1) {
     seams_.selectRow(0);
-    state_.JobSaved = false;
+    job_.JobSaved = false;
   }
   UpdateJobCommands();
 }
@@ -160,13 +165,13 @@ bool JobSession::OpenJobFromCommandLine(const QStringList& arguments) {
   const QString& argument = arguments.front();
   // The folder is a path of this file system: compared exactly. The extension
   // is a fixed text: in any case.
-  if (!argument.contains(state_.AppFolder, Qt::CaseSensitive) ||
+  if (!argument.contains(app_.AppFolder, Qt::CaseSensitive) ||
       !argument.contains(".cvj", Qt::CaseInsensitive)) {
     return false;
   }
   const QString file = argument.mid(argument.lastIndexOf('/') + 1);
   if (file.size() <= 4) return false;  // no name before the extension
-  state_.CurrentJobName = file.left(file.size() - 4);
+  job_.CurrentJobName = file.left(file.size() - 4);
   ReadJobFile();
   UpdateJobCommands();
   return true;

@@ -38,14 +38,17 @@ class JobSession {
     std::function<void(const QString&)> addFolder;  // Add Folder dialog preset to a folder
   };
 
-  JobSession(AppState& state, JobModel& model, CommandSurface& surface, Prompt& prompt,
-             QWidget* owner, Seams seams);
+  // Takes the parts of the application state it works on.
+  JobSession(const ApplicationState& app, const SettingsState& prefs, JobState& job,
+             JobModel& model, CommandSurface& surface, Prompt& prompt, QWidget* owner, Seams seams);
 
   bool ReadJobFile();
   bool WriteJobFile();
   void UpdateJobCommands();
   void UpdateEditCommand();
-  void CloseCurrentJob();
+  // Closes the open job, offering to save it first; false when the user
+  // cancelled (the job stays open; JobCommandCancelled says so too).
+  bool CloseCurrentJob();
 
   // Adds `paths` in order: a folder through the Add Folder dialog, anything else
   // as a file row; paths already in the job are skipped without a message.
@@ -63,7 +66,9 @@ class JobSession {
   bool AddFilePath(const QString& path);
 
  private:
-  AppState& state_;
+  const ApplicationState& app_;
+  const SettingsState& prefs_;
+  JobState& job_;
   JobModel& model_;
   CommandSurface& surface_;
   Prompt& prompt_;

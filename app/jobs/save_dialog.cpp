@@ -30,8 +30,8 @@ bool JobFileExists(const QString& jobsFolder, const QString& name) {
 
 }  // namespace
 
-SaveJobDialog::SaveJobDialog(QWidget* owner, AppState& state, Prompt& prompt)
-    : QDialog(owner), state_(state), prompt_(prompt) {
+SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& prompt)
+    : QDialog(owner), jobs_folder_(jobsFolder), prompt_(prompt) {
   setObjectName("frmSave");
   setWindowTitle("Save Job");
   auto* image = new QLabel(this);
@@ -78,14 +78,14 @@ void SaveJobDialog::Confirm() {
     return;
   }
   const QString name = typed.trimmed();
-  if (JobFileExists(state_.JobsFolder(), name) &&
+  if (JobFileExists(jobs_folder_, name) &&
       prompt_.Ask(this, "Overwrite Job", kOverwriteJob, PromptIcon::Question,
                   PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     name_->setFocus();
     name_->selectAll();
     return;
   }
-  state_.CurrentJobName = name;
+  accepted_ = name;
   accept();
 }
 

@@ -1,5 +1,6 @@
-// frmSave: names an untitled job. On OK with an acceptable name it sets
-// CurrentJobName; the caller writes the file.
+// frmSave: names an untitled job. On OK with an acceptable name it closes
+// accepted and name() gives the name; the caller sets CurrentJobName and writes
+// the file.
 #pragma once
 
 #include <QDialog>
@@ -20,13 +21,17 @@ class SaveJobDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  SaveJobDialog(QWidget* owner, AppState& state, Prompt& prompt);
+  // `jobsFolder` is where job files are, ending with '/'.
+  SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& prompt);
 
   // The OK button's steps; public so that tests can press it by name too.
   void Confirm();
+  // The name accepted by OK; empty until then.
+  const QString& name() const { return accepted_; }
 
  private:
-  AppState& state_;
+  QString jobs_folder_;
+  QString accepted_;
   Prompt& prompt_;
   QLineEdit* name_;
   QPushButton* ok_;

@@ -1,6 +1,7 @@
 // The application's process-wide state: one object, made before any window,
-// owned by main() and handed to every window and procedure that needs it.
-// Everything here lives on the one user-interface thread; nothing is locked.
+// owned by main() and handed in parts to the windows and procedures that need
+// them, each taking only its own part. Everything here lives on the one
+// user-interface thread; nothing is locked.
 #pragma once
 
 #include <QString>
@@ -11,33 +12,59 @@
 
 namespace corvane {
 
-struct AppState {
+// The program and where its data live.
+struct ApplicationState {
   QString AppFolder;  // ends with '/'; every data file lives here
-  QString CurrentJobName;
-  QString JobLastRun;
-  bool JobSaved = false;
-  bool CancelRequested = false;
   bool DuplicateInstance = false;
-  bool JobCommandCancelled = false;
-  QString OpenJobChoice;
-  bool QuickBinOpen = false;
-  int16_t MainStateBeforeBin = 0;  // 0 normal, 1 minimized, 2 maximized
-  bool QuickBinBusy = false;
-  int64_t TotalFileCount = 0;
-  QString WipeDrive;
-  int32_t WipeDrivePasses = 0;
-  QString DriveWipeError;
-  bool FreeSpaceRunActive = false;
-  QStringList ReportFiles;
-  QStringList ReportFolders;
-  QStringList ReportErrors;
-  SettingsRecord Settings;
-  WindowRect Rect;
   bool ManagerWindowFound = false;
 
   QString JobsFolder() const { return AppFolder + "Jobs/"; }
   QString ReportFolder() const { return AppFolder + "Report/"; }
   QString JobPath(const QString& name) const { return JobsFolder() + name + ".cvj"; }
+};
+
+// The preferences and the window rectangle, as read from and written to the
+// settings files.
+struct SettingsState {
+  SettingsRecord Settings;
+  WindowRect Rect;
+};
+
+// The open job.
+struct JobState {
+  QString CurrentJobName;
+  QString JobLastRun;
+  bool JobSaved = false;
+  bool JobCommandCancelled = false;
+  QString OpenJobChoice;
+};
+
+// A Wipe Now or free-space run and its report.
+struct RunState {
+  bool CancelRequested = false;
+  int64_t TotalFileCount = 0;
+  QStringList ReportFiles;
+  QStringList ReportFolders;
+  QStringList ReportErrors;
+  QString WipeDrive;
+  int32_t WipeDrivePasses = 0;
+  QString DriveWipeError;
+  bool FreeSpaceRunActive = false;
+};
+
+// The QuickWipe Bin.
+struct BinState {
+  bool QuickBinOpen = false;
+  int16_t MainStateBeforeBin = 0;  // 0 normal, 1 minimized, 2 maximized
+  bool QuickBinBusy = false;
+};
+
+struct AppState {
+  ApplicationState app;
+  SettingsState prefs;
+  JobState job;
+  RunState run;
+  BinState bin;
 };
 
 }  // namespace corvane

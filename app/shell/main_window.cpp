@@ -100,23 +100,24 @@ void MainWindow::AddPartOwned(std::unique_ptr<MainWindowPart> part) {
 
 bool MainWindow::Load(const QStringList& arguments) {
   if (environment_.anotherCopyRuns()) {
-    state_.DuplicateInstance = true;
+    state_.app.DuplicateInstance = true;
     close();
     return false;
   }
-  state_.DuplicateInstance = false;
-  state_.AppFolder = ComputeAppFolder(environment_.programFolder, environment_.dataHome);
-  const LoadedSettings loaded =
-      LoadSettings(state_.AppFolder, ManagerRegistered(ReadRegistryString(environment_.runEntry)));
-  state_.Settings = loaded.record;
-  state_.Rect = loaded.rect;
+  state_.app.DuplicateInstance = false;
+  state_.app.AppFolder = ComputeAppFolder(environment_.programFolder, environment_.dataHome);
+  const LoadedSettings loaded = LoadSettings(
+      state_.app.AppFolder, ManagerRegistered(ReadRegistryString(environment_.runEntry)));
+  state_.prefs.Settings = loaded.record;
+  state_.prefs.Rect = loaded.rect;
   show_welcome_ = loaded.showWelcome;
   RestoreWindowRect();
   LoadLayout();
-  if (state_.Settings.ShowGridLines == 1) ApplyGridLines(true);
-  if (state_.Settings.MaximizeAtStart == 1) setWindowState(windowState() | Qt::WindowMaximized);
-  if (state_.Settings.MenuVisualStyles != 1) bars_->SetVisualStyles(false);
-  EnsureDataFolders(state_.AppFolder);
+  if (state_.prefs.Settings.ShowGridLines == 1) ApplyGridLines(true);
+  if (state_.prefs.Settings.MaximizeAtStart == 1)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  if (state_.prefs.Settings.MenuVisualStyles != 1) bars_->SetVisualStyles(false);
+  EnsureDataFolders(state_.app.AppFolder);
   for (const auto& part : parts_) part->Start(arguments);
   return true;
 }
@@ -124,7 +125,7 @@ bool MainWindow::Load(const QStringList& arguments) {
 void MainWindow::OnActivated() {
   if (!show_welcome_) return;
   show_welcome_ = false;
-  WelcomeWindow welcome(this, state_.AppFolder);
+  WelcomeWindow welcome(this, state_.app.AppFolder);
   welcome.exec();
 }
 
@@ -149,7 +150,7 @@ void MainWindow::OnMenuPopup(const QString& name) {
   if (name == "mnuFile") {
     // Finding the Explorer Manager's window comes with the manager's link; until
     // then the entry stays enabled.
-    bars_->SetToolEnabled("mnuFileLaunch", !state_.ManagerWindowFound);
+    bars_->SetToolEnabled("mnuFileLaunch", !state_.app.ManagerWindowFound);
   }
   for (const auto& part : parts_) part->MenuOpening(name);
 }
@@ -159,8 +160,8 @@ void MainWindow::OnClientAreaChanged(const QRect& twips) {
 }
 
 void MainWindow::RestoreWindowRect() {
-  if (state_.Settings.MaximizeAtStart == 1) return;
-  const WindowRect& r = state_.Rect;
+  if (state_.prefs.Settings.MaximizeAtStart == 1) return;
+  const WindowRect& r = state_.prefs.Rect;
   if (r.allZero() || r.width() < 0) {
     setWindowState(windowState() | Qt::WindowMaximized);
     return;
@@ -171,12 +172,12 @@ void MainWindow::RestoreWindowRect() {
 }
 
 void MainWindow::LoadLayout() {
-  const QString path = state_.AppFolder + "Corvane.dsl";
+  const QString path = state_.app.AppFolder + "Corvane.dsl";
   if (QFileInfo::exists(path)) bars_->LoadLayout(path);
 }
 
 void MainWindow::SaveLayout() {
-  bars_->SaveLayout(state_.AppFolder + "Corvane.dsl");
+  bars_->SaveLayout(state_.app.AppFolder + "Corvane.dsl");
 }
 
 void MainWindow::OpenWebPage() {
@@ -192,10 +193,10 @@ bool MainWindow::Shutdown() {
   for (const auto& part : parts_) {
     if (!part->MayClose()) return false;
   }
-  if (state_.QuickBinBusy) return false;
-  if (state_.Settings.MaximizeAtStart != 1) {
+  if (state_.bin.QuickBinBusy) return false;
+  if (state_.prefs.Settings.MaximizeAtStart != 1) {
     if (isMaximized()) {
-      state_.Rect = WindowRect{};
+      state_.prefs.Rect = WindowRect{};
     } else {
       const int dpi = logicalDpiX();
       const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -204,19 +205,19 @@ bool MainWindow::Shutdown() {
       rect.values = {ToTwips16(g.width(), dpi, fits), ToTwips16(g.height(), dpi, fits),
                      ToTwips16(g.x(), dpi, fits), ToTwips16(g.y(), dpi, fits)};
       // Beyond what 16 bits of twips hold: store zeros, the next start maximizes.
-      state_.Rect = fits ? rect : WindowRect{};
+      state_.prefs.Rect = fits ? rect : WindowRect{};
     }
   }
-  if (!state_.DuplicateInstance) {
-    SaveSettingsRecord(state_.AppFolder, state_.Settings);
-    SaveWindowRect(state_.AppFolder, state_.Rect);
+  if (!state_.app.DuplicateInstance) {
+    SaveSettingsRecord(state_.app.AppFolder, state_.prefs.Settings);
+    SaveWindowRect(state_.app.AppFolder, state_.prefs.Rect);
     SaveLayout();
   }
   return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (shut_down_ || state_.DuplicateInstance) {
+  if (shut_down_ || state_.app.DuplicateInstance) {
     event->accept();
     return;
   }
@@ -231,28 +232,28 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ShowPreferences() {
-  PreferencesDialog dialog(this, state_, prompt_, *this);
-  dialog.exec();
+  PreferencesDialog dialog(this, state_.prefs.Settings, state_.app.AppFolder, prompt_, *this);
+  if (dialog.exec() == QDialog::Accepted) state_.prefs.Settings = dialog.record();
 }
 
 void MainWindow::ToggleQuickWipeBin() {
-  if (state_.QuickBinBusy) {
+  if (state_.bin.QuickBinBusy) {
     prompt_.Ask(this, "Operation",
                 "An operation is currently being performed.  The QuickWipe Bin cannot be closed.",
                 PromptIcon::Exclamation, PromptButtons::Ok);
     return;
   }
-  if (state_.QuickBinOpen) {
+  if (state_.bin.QuickBinOpen) {
     bars_->SetToolChecked("mnuFileQuickWipeBin", false);
-    setWindowState(state_.MainStateBeforeBin == 2   ? Qt::WindowMaximized
-                   : state_.MainStateBeforeBin == 1 ? Qt::WindowMinimized
-                                                    : Qt::WindowNoState);
-    state_.QuickBinOpen = false;
+    setWindowState(state_.bin.MainStateBeforeBin == 2   ? Qt::WindowMaximized
+                   : state_.bin.MainStateBeforeBin == 1 ? Qt::WindowMinimized
+                                                        : Qt::WindowNoState);
+    state_.bin.QuickBinOpen = false;
   } else {
     bars_->SetToolChecked("mnuFileQuickWipeBin", true);
-    state_.MainStateBeforeBin = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    state_.bin.MainStateBeforeBin = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     setWindowState(Qt::WindowMinimized);
-    state_.QuickBinOpen = true;  // the bin window's own opening sets this once it exists
+    state_.bin.QuickBinOpen = true;  // the bin window's own opening sets this once it exists
   }
 }
 
@@ -263,7 +264,7 @@ void MainWindow::ApplyMenuVisualStyles(bool on) {
   bars_->SetVisualStyles(on);
 }
 void MainWindow::AddManagerToStartup() {
-  corvane::AddManagerToStartup(environment_.runEntry, state_.AppFolder);
+  corvane::AddManagerToStartup(environment_.runEntry, state_.app.AppFolder);
 }
 void MainWindow::RemoveManagerFromStartup() {
   corvane::RemoveManagerFromStartup(environment_.runEntry);

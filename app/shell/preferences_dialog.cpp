@@ -29,13 +29,14 @@ int16_t Flag(const QCheckBox* box) {
 
 }  // namespace
 
-PreferencesDialog::PreferencesDialog(QWidget* owner, AppState& state, Prompt& prompt,
+PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& current,
+                                     const QString& appFolder, Prompt& prompt,
                                      PreferencesActions& actions)
-    : QDialog(owner), state_(state), prompt_(prompt), actions_(actions) {
+    : QDialog(owner), record_(current), app_folder_(appFolder), prompt_(prompt), actions_(actions) {
   setObjectName("frmPreferences");
   setWindowTitle("Preferences");
   setFont(QFont("Tahoma", font().pointSize()));
-  const SettingsRecord& s = state_.Settings;
+  const SettingsRecord& s = record_;
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
@@ -159,7 +160,7 @@ void PreferencesDialog::ManagerClicked() {
 }
 
 void PreferencesDialog::Confirm() {
-  SettingsRecord& s = state_.Settings;
+  SettingsRecord& s = record_;
   s.ShowGridLines = Flag(grid_lines_);
   actions_.ApplyGridLines(s.ShowGridLines == 1);
   s.MaximizeAtStart = Flag(maximize_);
@@ -170,7 +171,7 @@ void PreferencesDialog::Confirm() {
   s.MenuVisualStyles = Flag(tool_bars_);
   actions_.ApplyMenuVisualStyles(s.MenuVisualStyles == 1);
   s.WipePasses = opt3_->isChecked() ? 3 : opt5_->isChecked() ? 5 : 7;
-  SaveSettingsRecord(state_.AppFolder, s);  // a failure keeps the settings for this run
+  SaveSettingsRecord(app_folder_, s);  // a failure keeps the settings for this run
   if (!manager_->isChecked() && manager_was_enabled_) {
     actions_.RemoveManagerFromStartup();
     actions_.CloseManager();

@@ -1,6 +1,7 @@
-// frmPreferences: edits the settings record. Its OK writes Settings.dat, applies
-// grid lines and the menu style at once, and registers or unregisters the
-// Explorer Manager.
+// frmPreferences: edits a copy of the settings record. Its OK writes
+// Settings.dat, applies grid lines and the menu style at once, registers or
+// unregisters the Explorer Manager and closes accepted; record() is then the
+// new record, which the caller takes.
 #pragma once
 
 #include <QDialog>
@@ -32,15 +33,19 @@ class PreferencesDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  PreferencesDialog(QWidget* owner, AppState& state, Prompt& prompt, PreferencesActions& actions);
+  // `appFolder` is where Settings.dat is written.
+  PreferencesDialog(QWidget* owner, const SettingsRecord& current, const QString& appFolder,
+                    Prompt& prompt, PreferencesActions& actions);
 
   void ShowTab(int index);  // 0 security, 1 settings, 2 explorer manager
   void Confirm();           // cmdOK
+  const SettingsRecord& record() const { return record_; }
 
  private:
   void ManagerClicked();
 
-  AppState& state_;
+  SettingsRecord record_;
+  QString app_folder_;
   Prompt& prompt_;
   PreferencesActions& actions_;
   bool manager_was_enabled_ = false;

@@ -30,18 +30,18 @@ class RecordedSurface final : public CommandSurface {
 class JobSessionTest : public ::testing::Test {
  protected:
   JobSessionTest()
-      : session(state, model, surface, prompt, nullptr,
+      : session(state.app, state.prefs, state.job, model, surface, prompt, nullptr,
                 {[this] { return selected; }, [this](int row) { selected = row; },
                  [this] {
                    if (!nameFromDialog) return false;
-                   state.CurrentJobName = *nameFromDialog;
+                   state.job.CurrentJobName = *nameFromDialog;
                    return true;
                  },
                  [this](const QString& folder) { foldersOffered << folder; }}) {
-    state.AppFolder = Q(dir.path()) + "/";
-    EnsureDataFolders(state.AppFolder);
-    state.JobLastRun = "N/A";
-    state.JobSaved = true;
+    state.app.AppFolder = Q(dir.path()) + "/";
+    EnsureDataFolders(state.app.AppFolder);
+    state.job.JobLastRun = "N/A";
+    state.job.JobSaved = true;
   }
 
   std::vector<QString> Paths() const {
@@ -106,10 +106,10 @@ TEST_F(JobSessionTest, SavedJobReadsBackWithMissingItemsDimmed) {
   AddFileRow(model, Q(dir / "keep.txt"));
   AddFileRow(model, Q(dir / "gone.txt"));
   AddFolderRow(model, Q(dir / "gone-folder"), "*.doc", "No");
-  state.CurrentJobName = "Weekly";
+  state.job.CurrentJobName = "Weekly";
   ASSERT_TRUE(session.WriteJobFile());
   EXPECT_EQ(surface.panes["Static2"], "Job: Weekly");
-  EXPECT_TRUE(state.JobSaved);
+  EXPECT_TRUE(state.job.JobSaved);
 
   model.Clear();
   ASSERT_TRUE(session.ReadJobFile());
@@ -125,10 +125,10 @@ TEST_F(JobSessionTest, SavedJobReadsBackWithMissingItemsDimmed) {
 }
 
 TEST_F(JobSessionTest, UnreadableJobLeavesAnEmptyUntitledJob) {
-  ASSERT_TRUE(WriteWholeFile(state.JobPath("Broken"), "\"N/A\"\r\n"));
+  ASSERT_TRUE(WriteWholeFile(state.app.JobPath("Broken"), "\"N/A\"\r\n"));
   AddFileRow(model, "/already/here");
-  state.CurrentJobName = "Broken";
-  state.JobSaved = false;
+  state.job.CurrentJobName = "Broken";
+  state.job.JobSaved = false;
 
   EXPECT_FALSE(session.ReadJobFile());
 
@@ -136,30 +136,30 @@ TEST_F(JobSessionTest, UnreadableJobLeavesAnEmptyUntitledJob) {
   EXPECT_EQ(prompt.asked[0].title, "Error");
   EXPECT_EQ(prompt.asked[0].text, kOpenJobError);
   EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
-  EXPECT_EQ(state.CurrentJobName, "");
-  EXPECT_TRUE(state.JobSaved);
+  EXPECT_EQ(state.job.CurrentJobName, "");
+  EXPECT_TRUE(state.job.JobSaved);
   EXPECT_EQ(model.size(), 0);
   EXPECT_EQ(surface.panes.count("Static2"), 0u);  // the job pane is not set
 }
 
 TEST_F(JobSessionTest, WritingWithoutANameWritesNothing) {
   AddFileRow(model, "/x");
-  state.JobSaved = false;
+  state.job.JobSaved = false;
   EXPECT_FALSE(session.WriteJobFile());
-  EXPECT_FALSE(state.JobSaved);
-  EXPECT_TRUE(QDir(state.JobsFolder()).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(state.job.JobSaved);
+  EXPECT_TRUE(QDir(state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(JobSessionTest, FailedWriteSaysSoAndKeepsTheOldFile) {
-  state.CurrentJobName = "Weekly";
-  ASSERT_TRUE(WriteWholeFile(state.JobPath("Weekly"), SerializeJob("N/A", {})));
-  ASSERT_TRUE(QDir(state.JobsFolder()).removeRecursively());  // the folder is gone
+  state.job.CurrentJobName = "Weekly";
+  ASSERT_TRUE(WriteWholeFile(state.app.JobPath("Weekly"), SerializeJob("N/A", {})));
+  ASSERT_TRUE(QDir(state.app.JobsFolder()).removeRecursively());  // the folder is gone
   AddFileRow(model, "/x");
-  state.JobSaved = false;
+  state.job.JobSaved = false;
   EXPECT_FALSE(session.WriteJobFile());
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].text, kSaveJobError);
-  EXPECT_FALSE(state.JobSaved);
+  EXPECT_FALSE(state.job.JobSaved);
 }
 
 TEST_F(JobSessionTest, CloseAsksOnlyWhenThereIsSomethingUnsaved) {
@@ -182,29 +182,29 @@ TEST_F(JobSessionTest, CloseAsksOnlyWhenThereIsSomethingUnsaved) {
     SCOPED_TRACE(c.what);
     prompt.asked.clear();
     prompt.answers = {PromptAnswer::No};
-    state.Settings.PromptToSave = c.promptToSave;
-    state.JobSaved = c.saved;
-    state.CurrentJobName = c.name;
+    state.prefs.Settings.PromptToSave = c.promptToSave;
+    state.job.JobSaved = c.saved;
+    state.job.CurrentJobName = c.name;
     model.Clear();
     for (int i = 0; i < c.rows; ++i) AddFileRow(model, "/x");
     session.CloseCurrentJob();
     EXPECT_EQ(prompt.asked.size(), c.asks ? 1u : 0u);
     EXPECT_EQ(model.size(), 0);
-    EXPECT_EQ(state.CurrentJobName, "");
-    EXPECT_EQ(state.JobLastRun, "N/A");
+    EXPECT_EQ(state.job.CurrentJobName, "");
+    EXPECT_EQ(state.job.JobLastRun, "N/A");
     EXPECT_EQ(surface.panes["Static3"], "0 Items");
   }
 }
 
 TEST_F(JobSessionTest, CancelInTheSaveQuestionKeepsTheJob) {
-  state.Settings.PromptToSave = 1;
-  state.CurrentJobName = "Weekly";
-  state.JobSaved = false;
+  state.prefs.Settings.PromptToSave = 1;
+  state.job.CurrentJobName = "Weekly";
+  state.job.JobSaved = false;
   AddFileRow(model, "/x");
   prompt.answers = {PromptAnswer::Cancel};
-  session.CloseCurrentJob();
-  EXPECT_TRUE(state.JobCommandCancelled);
-  EXPECT_EQ(state.CurrentJobName, "Weekly");
+  EXPECT_FALSE(session.CloseCurrentJob());
+  EXPECT_TRUE(state.job.JobCommandCancelled);
+  EXPECT_EQ(state.job.CurrentJobName, "Weekly");
   EXPECT_EQ(model.size(), 1);
   EXPECT_EQ(prompt.asked[0].title, "Save");
   EXPECT_EQ(prompt.asked[0].text, "Save the current Wiping Job?");
@@ -212,23 +212,23 @@ TEST_F(JobSessionTest, CancelInTheSaveQuestionKeepsTheJob) {
 }
 
 TEST_F(JobSessionTest, YesSavesANamedJobOrAsksForAName) {
-  state.Settings.PromptToSave = 1;
+  state.prefs.Settings.PromptToSave = 1;
   // Untitled, name dialog cancelled: closed without saving.
-  state.JobSaved = false;
+  state.job.JobSaved = false;
   AddFileRow(model, "/x");
   prompt.answers = {PromptAnswer::Yes};
   session.CloseCurrentJob();
-  EXPECT_TRUE(QDir(state.JobsFolder()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(model.size(), 0);
 
   // Untitled, a name given: written under it, then closed.
-  state.JobSaved = false;
+  state.job.JobSaved = false;
   AddFileRow(model, "/y");
   nameFromDialog = "Named";
   prompt.answers = {PromptAnswer::Yes};
   session.CloseCurrentJob();
-  EXPECT_TRUE(QFile::exists(state.JobPath("Named")));
-  EXPECT_EQ(state.CurrentJobName, "");
+  EXPECT_TRUE(QFile::exists(state.app.JobPath("Named")));
+  EXPECT_EQ(state.job.CurrentJobName, "");
 }
 
 TEST_F(JobSessionTest, DroppedPathsAreAddedOnceInOrder) {
@@ -239,7 +239,7 @@ TEST_F(JobSessionTest, DroppedPathsAreAddedOnceInOrder) {
                            Q(dir / "a.txt"), Q(dir / "missing.txt")});
   EXPECT_THAT(Paths(), ElementsAre(Q(dir / "a.txt"), Q(dir / "b.txt"), Q(dir / "missing.txt")));
   EXPECT_EQ(foldersOffered, QStringList{Q(dir / "folder with blank")});
-  EXPECT_FALSE(state.JobSaved);
+  EXPECT_FALSE(state.job.JobSaved);
   EXPECT_EQ(selected, 0);
   EXPECT_EQ(surface.panes["Static3"], "3 Items");
   EXPECT_TRUE(prompt.asked.empty());
@@ -260,18 +260,18 @@ TEST_F(JobSessionTest, PathsAreComparedExactly) {
 }
 
 TEST_F(JobSessionTest, CommandLineOpensAJobOfTheJobsFolder) {
-  ASSERT_TRUE(
-      WriteWholeFile(state.JobPath("Weekly"), SerializeJob("N/A", {JobItem{"/w", "", "", ""}})));
+  ASSERT_TRUE(WriteWholeFile(state.app.JobPath("Weekly"),
+                             SerializeJob("N/A", {JobItem{"/w", "", "", ""}})));
   // The extension is recognised in any case; the name is the file's without it.
-  EXPECT_TRUE(session.OpenJobFromCommandLine({state.JobsFolder() + "Weekly.CVJ"}));
-  EXPECT_EQ(state.CurrentJobName, "Weekly");
+  EXPECT_TRUE(session.OpenJobFromCommandLine({state.app.JobsFolder() + "Weekly.CVJ"}));
+  EXPECT_EQ(state.job.CurrentJobName, "Weekly");
   EXPECT_THAT(Paths(), ElementsAre("/w"));
 
   EXPECT_FALSE(session.OpenJobFromCommandLine({"/elsewhere/Weekly.cvj"}));
   // The program's folder is a path: another case is another folder.
-  EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobsFolder().toUpper() + "Weekly.cvj"}));
-  EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobsFolder() + "Weekly.txt"}));
-  EXPECT_FALSE(session.OpenJobFromCommandLine({state.JobPath("Weekly"), "/x"}));
+  EXPECT_FALSE(session.OpenJobFromCommandLine({state.app.JobsFolder().toUpper() + "Weekly.cvj"}));
+  EXPECT_FALSE(session.OpenJobFromCommandLine({state.app.JobsFolder() + "Weekly.txt"}));
+  EXPECT_FALSE(session.OpenJobFromCommandLine({state.app.JobPath("Weekly"), "/x"}));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, FirstRunShowsTheWelcomeOnceAndRemembersIt) {
 TEST_F(MainWindowTest, SecondCopyEndsAndWritesNothing) {
   MainWindowRig duplicate(dir, /*anotherCopy=*/true);
   EXPECT_FALSE(duplicate.window->Load({}));
-  EXPECT_TRUE(duplicate.state.DuplicateInstance);
+  EXPECT_TRUE(duplicate.state.app.DuplicateInstance);
   duplicate.window->close();
   EXPECT_TRUE(
       QDir(duplicate.appFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -86,8 +86,8 @@ TEST_F(MainWindowTest, FreshStartWritesTheDefaultsAndOpensMaximized) {
   EXPECT_TRUE(rig.window->windowState() & Qt::WindowMaximized);
   EXPECT_TRUE(QDir(App("Jobs")).exists());
   EXPECT_TRUE(QDir(App("Report")).exists());
-  EXPECT_EQ(rig.state.JobLastRun, "N/A");
-  EXPECT_TRUE(rig.state.JobSaved);
+  EXPECT_EQ(rig.state.job.JobLastRun, "N/A");
+  EXPECT_TRUE(rig.state.job.JobSaved);
   EXPECT_EQ(rig.window->bars().PaneText("Static1"), "Press F1 for Help");
   EXPECT_EQ(rig.window->bars().PaneText("Static3"), "0 Items");
   EXPECT_FALSE(rig.window->bars().Tool("WipeNow")->isEnabled());
@@ -137,10 +137,10 @@ TEST_F(MainWindowTest, CancelInTheSaveOfferKeepsTheWindowOpenAndWritesNothing) {
 
 TEST_F(MainWindowTest, BusyQuickWipeBinRefusesTheCloseSilently) {
   ASSERT_TRUE(rig.window->Load({}));
-  rig.state.QuickBinBusy = true;
+  rig.state.bin.QuickBinBusy = true;
   EXPECT_FALSE(rig.window->Shutdown());
   EXPECT_TRUE(rig.prompt.asked.empty());
-  rig.state.QuickBinBusy = false;
+  rig.state.bin.QuickBinBusy = false;
   EXPECT_TRUE(rig.window->Shutdown());
 }
 
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, CommandLineOpensAJobFileOfTheJobsFolder) {
                              SerializeJob("N/A", {JobItem{"/data/w.txt", "", "", ""}})));
   ASSERT_TRUE(rig.window->Load({App("Jobs/Weekly.cvj")}));
   EXPECT_TRUE(rig.jobs->jobFromCommandLine());
-  EXPECT_EQ(rig.state.CurrentJobName, "Weekly");
+  EXPECT_EQ(rig.state.job.CurrentJobName, "Weekly");
   EXPECT_EQ(rig.window->bars().PaneText("Static2"), "Job: Weekly");
   ASSERT_EQ(rig.jobs->model().size(), 1);
   EXPECT_EQ(rig.jobs->model().row(0).Path, "/data/w.txt");
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, OtherCommandLinesAreAddedAsPathsOnceEach) {
   std::vector<QString> paths;
   for (const JobItem& row : rig.jobs->model().rows()) paths.push_back(row.Path);
   EXPECT_THAT(paths, ElementsAre(Q(dir / "elsewhere.cvj"), Q(dir / "a.txt")));
-  EXPECT_FALSE(rig.state.JobSaved);
+  EXPECT_FALSE(rig.state.job.JobSaved);
   EXPECT_EQ(rig.jobs->SelectedRow(), 0);
   EXPECT_EQ(rig.window->bars().PaneText("Static3"), "2 Items");
   EXPECT_TRUE(rig.window->bars().Tool("WipeNow")->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
 TEST_F(MainWindowTest, DispatcherIgnoresUnknownAndDifferentlyCasedNames) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.jobs->session().AddDroppedPaths({"/tmp/x"});
-  rig.state.Settings.PromptToSave = 0;
+  rig.state.prefs.Settings.PromptToSave = 0;
   const int reports = UnknownToolReports();
   for (const char* name : {"mnuFile", "mnufileclose", "MNUFILECLOSE", "Nothing", ""}) {
     rig.window->OnToolClick(name);
@@ -247,20 +247,20 @@ TEST_F(MainWindowTest, QuickWipeBinToggleRestoresTheWindowState) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->setWindowState(Qt::WindowMaximized);
   rig.window->OnToolClick("mnuFileQuickWipeBin");
-  EXPECT_TRUE(rig.state.QuickBinOpen);
-  EXPECT_EQ(rig.state.MainStateBeforeBin, 2);
+  EXPECT_TRUE(rig.state.bin.QuickBinOpen);
+  EXPECT_EQ(rig.state.bin.MainStateBeforeBin, 2);
   EXPECT_TRUE(rig.window->windowState() & Qt::WindowMinimized);
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileQuickWipeBin")->isChecked());
 
-  rig.state.QuickBinBusy = true;
+  rig.state.bin.QuickBinBusy = true;
   rig.window->OnToolClick("mnuFileQuickWipeBin");
   ASSERT_EQ(rig.prompt.asked.size(), 1u);
   EXPECT_EQ(rig.prompt.asked[0].title, "Operation");
-  EXPECT_TRUE(rig.state.QuickBinOpen);
+  EXPECT_TRUE(rig.state.bin.QuickBinOpen);
 
-  rig.state.QuickBinBusy = false;
+  rig.state.bin.QuickBinBusy = false;
   rig.window->OnToolClick("mnuFileQuickWipeBin");
-  EXPECT_FALSE(rig.state.QuickBinOpen);
+  EXPECT_FALSE(rig.state.bin.QuickBinOpen);
   EXPECT_TRUE(rig.window->windowState() & Qt::WindowMaximized);
   EXPECT_FALSE(rig.window->bars().Tool("mnuFileQuickWipeBin")->isChecked());
 }
@@ -366,7 +366,8 @@ TEST_F(MainWindowTest, Screenshot) {
   QApplication::processEvents();
   EXPECT_TRUE(welcome.grab().save(folder + "/welcome.png"));
   welcome.close();
-  PreferencesDialog preferences(rig.window.get(), rig.state, rig.prompt, *rig.window);
+  PreferencesDialog preferences(rig.window.get(), rig.state.prefs.Settings, rig.state.app.AppFolder,
+                                rig.prompt, *rig.window);
   preferences.show();
   preferences.ShowTab(1);
   QApplication::processEvents();
@@ -390,7 +391,7 @@ TEST_F(MainWindowTest, AFolderNobodyCanWriteDoesNotStopTheProgram) {
   stuck.environment.dataHome = Q(dir / "file/data");
   stuck.Rebuild();
   ASSERT_TRUE(stuck.window->Load({}));
-  EXPECT_EQ(stuck.state.Settings.WipePasses, 3);
+  EXPECT_EQ(stuck.state.prefs.Settings.WipePasses, 3);
   EXPECT_TRUE(stuck.window->Shutdown());
   EXPECT_TRUE(stuck.prompt.asked.empty());
 }

@@ -31,10 +31,16 @@ class RecordedActions final : public PreferencesActions {
 
 class PreferencesTest : public ::testing::Test {
  protected:
-  PreferencesTest() { state.AppFolder = Q(dir.path()) + "/"; }
+  PreferencesTest() { state.app.AppFolder = Q(dir.path()) + "/"; }
 
+  // OK, and the new record taken as the main window takes it.
+  void Confirm(PreferencesDialog& dialog) {
+    dialog.Confirm();
+    if (dialog.result() == QDialog::Accepted) state.prefs.Settings = dialog.record();
+  }
   std::unique_ptr<PreferencesDialog> Open() {
-    return std::make_unique<PreferencesDialog>(nullptr, state, prompt, actions);
+    return std::make_unique<PreferencesDialog>(nullptr, state.prefs.Settings, state.app.AppFolder,
+                                               prompt, actions);
   }
   template <typename T>
   static T* Find(QWidget* dialog, const char* name) {
@@ -57,27 +63,27 @@ class PreferencesTest : public ::testing::Test {
 };
 
 TEST_F(PreferencesTest, OddStoredValuesShowAsTheNearestChoiceAndOkStoresIt) {
-  state.Settings.ReportFontSize = 9;
-  state.Settings.WipePasses = 4;
+  state.prefs.Settings.ReportFontSize = 9;
+  state.prefs.Settings.WipePasses = 4;
   auto dialog = Open();
   EXPECT_EQ(Find<QComboBox>(dialog.get(), "cboSize")->currentText(), "12");
   EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "opt7")->isChecked());
-  dialog->Confirm();
-  EXPECT_EQ(state.Settings.ReportFontSize, 12);
-  EXPECT_EQ(state.Settings.WipePasses, 7);
+  Confirm(*dialog);
+  EXPECT_EQ(state.prefs.Settings.ReportFontSize, 12);
+  EXPECT_EQ(state.prefs.Settings.WipePasses, 7);
   const auto stored =
-      SettingsRecord::Parse(ReadWholeFile(state.AppFolder + "Settings.dat").value());
+      SettingsRecord::Parse(ReadWholeFile(state.app.AppFolder + "Settings.dat").value());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->WipePasses, 7);
 }
 
 TEST_F(PreferencesTest, OkWithoutChangesRewritesOnlyTheRecordAndTouchesNoManager) {
-  ASSERT_TRUE(WriteWholeFile(state.AppFolder + "Settings2.dat", "sentinel"));
-  state.Settings.LoadManagerAtStartup = 1;
+  ASSERT_TRUE(WriteWholeFile(state.app.AppFolder + "Settings2.dat", "sentinel"));
+  state.prefs.Settings.LoadManagerAtStartup = 1;
   auto dialog = Open();
-  dialog->Confirm();
-  EXPECT_EQ(ReadWholeFile(state.AppFolder + "Settings.dat")->size(), 322);
-  EXPECT_EQ(ReadWholeFile(state.AppFolder + "Settings2.dat"), QByteArray("sentinel"));
+  Confirm(*dialog);
+  EXPECT_EQ(ReadWholeFile(state.app.AppFolder + "Settings.dat")->size(), 322);
+  EXPECT_EQ(ReadWholeFile(state.app.AppFolder + "Settings2.dat"), QByteArray("sentinel"));
   EXPECT_TRUE(ManagerCalls().isEmpty());
   EXPECT_THAT(actions.calls, ::testing::Contains("grid 0"));
   EXPECT_THAT(actions.calls, ::testing::Contains("styles 1"));
@@ -85,7 +91,7 @@ TEST_F(PreferencesTest, OkWithoutChangesRewritesOnlyTheRecordAndTouchesNoManager
 }
 
 TEST_F(PreferencesTest, ClearingTheManagerAsksAndCancelChecksItAgain) {
-  state.Settings.LoadManagerAtStartup = 1;
+  state.prefs.Settings.LoadManagerAtStartup = 1;
   auto dialog = Open();
   auto* manager = Find<QCheckBox>(dialog.get(), "chkManager");
   prompt.answers = {PromptAnswer::Cancel};
@@ -99,7 +105,7 @@ TEST_F(PreferencesTest, ClearingTheManagerAsksAndCancelChecksItAgain) {
 }
 
 TEST_F(PreferencesTest, ConfirmedRemovalHappensOnlyAtOk) {
-  state.Settings.LoadManagerAtStartup = 1;
+  state.prefs.Settings.LoadManagerAtStartup = 1;
   {
     auto dialog = Open();
     prompt.answers = {PromptAnswer::Ok};
@@ -107,21 +113,21 @@ TEST_F(PreferencesTest, ConfirmedRemovalHappensOnlyAtOk) {
     Find<QPushButton>(dialog.get(), "cmdCancel")->click();  // the dialog's Cancel
   }
   EXPECT_TRUE(ManagerCalls().isEmpty());
-  EXPECT_EQ(state.Settings.LoadManagerAtStartup, 1);
+  EXPECT_EQ(state.prefs.Settings.LoadManagerAtStartup, 1);
 
   auto dialog = Open();
   prompt.answers = {PromptAnswer::Ok};
   Find<QCheckBox>(dialog.get(), "chkManager")->click();
-  dialog->Confirm();
+  Confirm(*dialog);
   EXPECT_EQ(ManagerCalls(), (QStringList{"remove", "close"}));
-  EXPECT_EQ(state.Settings.LoadManagerAtStartup, 0);
+  EXPECT_EQ(state.prefs.Settings.LoadManagerAtStartup, 0);
 }
 
 TEST_F(PreferencesTest, CheckingTheManagerRegistersItAndOffersALaunch) {
   auto dialog = Open();
   Find<QCheckBox>(dialog.get(), "chkManager")->click();
   EXPECT_TRUE(prompt.asked.empty());
-  dialog->Confirm();
+  Confirm(*dialog);
   EXPECT_EQ(ManagerCalls(), (QStringList{"add", "offer"}));
 }
 

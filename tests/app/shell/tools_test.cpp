@@ -83,18 +83,18 @@ TEST_F(ToolTableTest, RealActionsReachTheirCommands) {
   EXPECT_EQ(rig.opened, QStringList{kWebPage});
 
   rig.jobs->session().AddDroppedPaths({"/tmp/x"});
-  rig.state.Settings.PromptToSave = 0;
+  rig.state.prefs.Settings.PromptToSave = 0;
   QAction* save = rig.window->bars().Tool("SaveJob");
   ASSERT_TRUE(rig.window->findChild<QToolBar*>("ToolBar1")->actions().contains(save));
   OnNextDialog([](QDialog* dialog) { dialog->reject(); });  // frmSave: Cancel
   save->trigger();                                          // tool bar button
-  EXPECT_TRUE(rig.state.CurrentJobName.isEmpty());
+  EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
 
   rig.window->bars().Tool("mnuFileClose")->trigger();
   EXPECT_EQ(rig.jobs->model().size(), 0);
 
   rig.window->bars().Tool("mnuFileQuickWipeBin")->trigger();  // checkable entry
-  EXPECT_TRUE(rig.state.QuickBinOpen);
+  EXPECT_TRUE(rig.state.bin.QuickBinOpen);
 
   EXPECT_EQ(clicks.size(), 4);
   EXPECT_EQ(clicks[1][0].toString(), "SaveJob");
