@@ -19,16 +19,19 @@ struct RunResult {
   std::string err;
 };
 
-RunResult RunCli(const TempDir& dir, const std::string& arguments) {
+// Runs `command` through the shell, its standard error kept in `dir`.
+RunResult RunShellCommand(const TempDir& dir, const std::string& command) {
   const std::string err_path = dir / "stderr.txt";
-  const std::string command =
-      std::string(PURGEWELL_CLI_PATH) + " " + arguments + " 2>" + err_path + " </dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = ::popen((command + " 2>" + err_path + " </dev/null").c_str(), "r");
   std::string out;
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   const int status = ::pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFile(err_path)};
+}
+
+RunResult RunCli(const TempDir& dir, const std::string& arguments) {
+  return RunShellCommand(dir, std::string(PURGEWELL_CLI_PATH) + " " + arguments);
 }
 
 std::string Quote(const std::string& path) {
@@ -132,21 +135,8 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "purgewell Version: 2.0.3\n");
 }
 
-}  // namespace
-}  // namespace purgewell::testing
-
-namespace purgewell::testing {
-namespace {
-
 RunResult RunBash(const TempDir& dir, const std::string& script) {
-  const std::string err_path = dir / "stderr.txt";
-  const std::string command = "bash -c '" + script + "' 2>" + err_path + " </dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFile(err_path)};
+  return RunShellCommand(dir, "bash -c '" + script + "'");
 }
 
 TEST(CliHonestyTest, FolderWithoutRecursiveFailsAndNamesIt) {
