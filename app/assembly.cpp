@@ -9,6 +9,8 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
   MainWindow& window = *assembled.window;
   assembled.jobs = window.AddPart(std::make_unique<JobListPart>(state.app, state.prefs, state.job,
                                                                 prompt, window.bars(), &window));
+  assembled.runs = window.AddPart(std::make_unique<RunsPart>(&window, prompt, window.control(),
+                                                             state, assembled.jobs->model()));
   return assembled;
 }
 

@@ -8,12 +8,14 @@
 #include "job_list_part.h"
 #include "main_window.h"
 #include "prompt.h"
+#include "runs_part.h"
 
 namespace corvane {
 
 struct AssembledWindow {
   std::unique_ptr<MainWindow> window;
   JobListPart* jobs = nullptr;  // owned by the window
+  RunsPart* runs = nullptr;     // owned by the window
 };
 
 AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,

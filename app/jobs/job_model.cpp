@@ -135,6 +135,17 @@ void JobModel::SetMissing(int i, bool missing) {
   emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 
+void JobModel::SetSizeText(int i, const QString& text) {
+  if (i < 0 || i >= size()) return;
+  rows_[static_cast<size_t>(i)].SizeText = text;
+  emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+}
+
+JobRowView JobModel::Row(int i) const {
+  const JobItem& item = row(i);
+  return {item.Path, item.SizeText, item.Mask, item.SubFolders, item.missing};
+}
+
 bool JobModel::Contains(const QString& path) const {
   for (const JobItem& item : rows_) {
     if (item.Path == path) return true;

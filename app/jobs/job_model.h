@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "job_rows_view.h"
+
 namespace corvane {
 
 struct JobItem {
@@ -38,7 +40,7 @@ class IconCache {
   std::vector<QString> keys_;  // full file paths; the built-in images have none
 };
 
-class JobModel final : public QAbstractTableModel {
+class JobModel final : public QAbstractTableModel, public JobRowsView {
   Q_OBJECT
 
  public:
@@ -57,7 +59,12 @@ class JobModel final : public QAbstractTableModel {
   void Append(JobItem item);
   void RemoveAt(int i);
   void Clear();
-  void SetMissing(int i, bool missing);
+  void SetMissing(int i, bool missing) override;
+  void SetSizeText(int i, const QString& text) override;
+
+  // JobRowsView.
+  int RowCount() const override { return size(); }
+  JobRowView Row(int i) const override;
   // Whether a row's Path is exactly `path` (Linux names are case-sensitive).
   bool Contains(const QString& path) const;
 

@@ -36,12 +36,6 @@ QString FormatItemCount(int rows, const QLocale& locale) {
   return grouped.toString(rows) + " Items";
 }
 
-bool ItemExists(ItemKind kind, const QString& path) {
-  struct stat st {};
-  if (!Stat(path, st)) return false;
-  return kind == ItemKind::Folder || !S_ISDIR(st.st_mode);
-}
-
 uint64_t FileSizeOf(const QString& path) {
   struct stat st {};
   return Stat(path, st) ? static_cast<uint64_t>(st.st_size) : 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "data_files.h"
 #include "job_model.h"
 
 namespace corvane {
@@ -16,11 +17,6 @@ QString FormatSize(uint64_t bytes, const QLocale& locale = QLocale());
 // The count pane: "0 Items", "1 Item", "2 Items", "1,000 Items" (the locale's
 // thousands separator).
 QString FormatItemCount(int rows, const QLocale& locale = QLocale());
-
-enum class ItemKind { File = 1, Folder = 2 };
-// kind File: an entry that is not a folder exists at `path`; kind Folder: any
-// entry exists there. Links are not followed.
-bool ItemExists(ItemKind kind, const QString& path);
 
 // The size of the entry at `path`, 0 when there is none.
 uint64_t FileSizeOf(const QString& path);

@@ -1,11 +1,14 @@
 #include "data_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace corvane {
 
@@ -23,6 +26,36 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
     return false;
   }
   return file.commit();
+}
+
+int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& temporary,
+                int failStep) {
+  const QByteArray tmp = QFile::encodeName(temporary);
+  const QByteArray target = QFile::encodeName(path);
+  int fd = failStep == 1 ? -1
+                         : ::open(tmp.constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return failStep == 1 ? EIO : errno;
+  auto fail = [&](int error) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.constData());
+    return error;
+  };
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t n =
+        failStep == 2 ? -1 : ::write(fd, bytes.constData() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(failStep == 2 ? EIO : (n < 0 ? errno : EIO));
+    done += n;
+  }
+  if (failStep == 3 || ::fsync(fd) != 0) return fail(failStep == 3 ? EIO : errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (failStep == 4 || ::rename(tmp.constData(), target.constData()) != 0) {
+    return fail(failStep == 4 ? EIO : errno);
+  }
+  return 0;
 }
 
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome) {
@@ -45,6 +78,12 @@ QString DataHome() {
 }
 QString ConfigHome() {
   return HomeBased("XDG_CONFIG_HOME", "/.config");
+}
+
+bool ItemExists(ItemKind kind, const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  return kind == ItemKind::Folder || !S_ISDIR(st.st_mode);
 }
 
 void EnsureDataFolders(const QString& appFolder) {

@@ -15,10 +15,23 @@ std::optional<QByteArray> ReadWholeFile(const QString& path);
 // Returns false, leaving the old file as it was, when anything fails.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// Replaces `path` with `bytes` through `temporary` (a file of the same folder):
+// written, flushed to the disk, then renamed over `path` in one step. Returns 0,
+// or the errno value of the step that failed; `path` is then as it was and
+// `temporary` is gone. `failStep` (tests) fails the given step with EIO: 1 the
+// open, 2 the write, 3 the flush, 4 the rename.
+int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& temporary,
+                int failStep = 0);
+
 // The folder the program file is in, with a trailing '/', when it can be
 // written; otherwise the per-user data folder ($XDG_DATA_HOME/Corvane/ or
 // ~/.local/share/Corvane/), made when missing.
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome);
+
+enum class ItemKind { File = 1, Folder = 2 };
+// kind File: an entry that is not a folder exists at `path`; kind Folder: any
+// entry exists there. Links are not followed.
+bool ItemExists(ItemKind kind, const QString& path);
 
 // Makes the Jobs and Report folders of `appFolder` where missing; errors ignored.
 void EnsureDataFolders(const QString& appFolder);

@@ -54,6 +54,7 @@ struct MainWindowRig {
     AssembledWindow assembled = AssembleMainWindow(state, prompt, environment);
     window = std::move(assembled.window);
     jobs = assembled.jobs;
+    runs = assembled.runs;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
 
@@ -63,6 +64,7 @@ struct MainWindowRig {
   QStringList opened;
   std::unique_ptr<MainWindow> window;
   JobListPart* jobs = nullptr;
+  RunsPart* runs = nullptr;
 };
 
 }  // namespace corvane::testing

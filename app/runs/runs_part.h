@@ -1,0 +1,38 @@
+// The runs in the main window: Wipe Now (WipeNow, mnuActionsWipeNow) and the
+// last report (mnuFileView), over the main window's control PGW1.
+#pragma once
+
+#include "app_state.h"
+#include "job_rows_view.h"
+#include "prompt.h"
+#include "window_part.h"
+#include "wipe_now_run.h"
+
+class QWidget;
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+class RunsPart final : public MainWindowPart {
+ public:
+  // Everything passed in must outlive the part.
+  RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control, AppState& state,
+           JobRowsView& rows);
+
+  std::vector<std::pair<Command, std::function<void()>>> Commands() override;
+
+  // Tests: the seams every later run gets.
+  WipeNowSeams seams;
+
+ private:
+  QWidget* main_window_;
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  AppState& state_;
+  JobRowsView& rows_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,132 @@
+#include "status_window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "purgewell_ctrl.h"
+
+namespace corvane {
+
+StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                           RunState& run, bool plainBars)
+    : QDialog(owner), prompt_(prompt), control_(control), run_(run) {
+  setObjectName("frmStatus");
+  setWindowTitle("Wipe Operation");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(QFont("Tahoma", font().pointSize()));
+
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  image->setPixmap(
+      QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic")).pixmap(48, 48));
+  auto* frame = new QGroupBox("Operation Status", this);
+  frame->setObjectName("Frame1");
+  auto* label2 = new QLabel("Current Item", frame);
+  label2->setObjectName("Label2");
+  current_ = new ProgressBarEx(frame);
+  current_->setObjectName("pbCurrent");
+  current_->setAccessibleName("Current Item");
+  auto* label3 = new QLabel("Overall Items", frame);
+  label3->setObjectName("Label3");
+  overall_ = new ProgressBarEx(frame);
+  overall_->setObjectName("pbOverall");
+  overall_->setAccessibleName("Overall Items");
+  status_ = new QLabel("Preparing wipe operation...please wait...", frame);
+  status_->setObjectName("lblStatus");
+  status_->setWordWrap(true);
+  status_->setMinimumWidth(420);
+  label2->setBuddy(current_);
+  label3->setBuddy(overall_);
+  cancel_ = new QPushButton("Cancel Operation", this);
+  cancel_->setObjectName("cmdCancel");
+  cancel_->setAccessibleName("Cancel Operation");
+  cancel_->setAutoDefault(false);
+  if (plainBars) {
+    current_->SetPlain(true);
+    overall_->SetPlain(true);
+  }
+
+  auto* inner = new QVBoxLayout(frame);
+  inner->addWidget(label2);
+  inner->addWidget(current_);
+  inner->addWidget(label3);
+  inner->addWidget(overall_);
+  inner->addWidget(status_);
+  auto* top = new QHBoxLayout;
+  top->addWidget(image, 0, Qt::AlignTop);
+  top->addWidget(frame, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(buttons);
+
+  connect(cancel_, &QPushButton::clicked, this, &StatusWindow::CancelClicked);
+}
+
+void StatusWindow::SetCancelEnabled(bool enabled) {
+  cancel_->setEnabled(enabled);
+}
+
+bool StatusWindow::cancelEnabled() const {
+  return cancel_->isEnabled();
+}
+
+void StatusWindow::ShowProgress(const ProgressView& view) {
+  status_->setText(view.status);
+  if (view.current) current_->SetPosition(*view.current);
+  overall_->SetPosition(view.overall);
+  setWindowTitle(view.title);
+}
+
+void StatusWindow::ShowCreatingReport() {
+  cancel_->setEnabled(false);
+  current_->SetPosition(0);
+  overall_->SetPosition(0);
+  status_->setText(kCreatingReport);
+  status_->repaint();
+}
+
+void StatusWindow::CloseByRun() {
+  closing_by_run_ = true;
+  close();
+}
+
+bool StatusWindow::ConfirmCancel() {
+  // Going on is the safe answer: a stray Enter must not change the run.
+  if (prompt_.Ask(this, "Cancel", kCancelQuestion, PromptIcon::Question, PromptButtons::YesNo,
+                  PromptAnswer::No) == PromptAnswer::No) {
+    return false;
+  }
+  control_.CancelCurrentOperation();
+  run_.CancelRequested = true;
+  return true;
+}
+
+void StatusWindow::CancelClicked() {
+  if (ConfirmCancel()) CloseByRun();
+}
+
+void StatusWindow::closeEvent(QCloseEvent* event) {
+  // The run's own close is never refused; the user's (close box, Alt+F4,
+  // Escape) only while Cancel is enabled, and through its question.
+  if (!closing_by_run_ && (!cancel_->isEnabled() || !ConfirmCancel())) {
+    event->ignore();
+    return;
+  }
+  // Not QDialog's: it would call reject(), which comes back here.
+  QWidget::closeEvent(event);
+}
+
+void StatusWindow::reject() {
+  // Escape goes through the close rules; a dialog's reject would just hide it.
+  close();
+}
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+// frmStatus: the progress window of a Wipe Now run. Two bars (the file in
+// progress, the whole run), a status line and a Cancel button whose question
+// cancels the control's current operation. The user may close it only while
+// Cancel is enabled, and then only through the same question; the run closes
+// it itself without one. It is destroyed when it closes.
+#pragma once
+
+#include <QDialog>
+
+#include "app_state.h"
+#include "progress_bar.h"
+#include "progress_text.h"
+#include "prompt.h"
+
+class QLabel;
+class QPushButton;
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+class StatusWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `plainBars`: the progress-bar visual styles preference is off.
+  StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control, RunState& run,
+               bool plainBars);
+
+  void SetCancelEnabled(bool enabled);
+  bool cancelEnabled() const;
+  // A file-progress event's view.
+  void ShowProgress(const ProgressView& view);
+  // The report step: Cancel disabled, both bars at 0, the status line.
+  void ShowCreatingReport();
+  // The run's own close: never refused, asks nothing.
+  void CloseByRun();
+
+  // cmdCancel.
+  void CancelClicked();
+
+  ProgressBarEx* currentBar() const { return current_; }
+  ProgressBarEx* overallBar() const { return overall_; }
+  QLabel* statusLabel() const { return status_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;  // Escape: a close request like the close box
+
+ private:
+  // The question, and the cancel on Yes; returns whether it was cancelled.
+  bool ConfirmCancel();
+
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  RunState& run_;
+  ProgressBarEx* current_;
+  ProgressBarEx* overall_;
+  QLabel* status_;
+  QPushButton* cancel_;
+  bool closing_by_run_ = false;
+};
+
+inline const char* kCancelQuestion = "Cancel the current operation?";
+inline const char* kCreatingReport = "Creating Report Data...Please Wait...";
+
+}  // namespace corvane

@@ -1,0 +1,235 @@
+#include "wipe_now_run.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QWidget>
+#include <cstring>
+
+#include "control_events.h"
+#include "data_files.h"
+#include "folder_count.h"
+#include "progress_text.h"
+#include "purgewell_ctrl.h"
+#include "quoted_lines.h"
+#include "report_data.h"
+#include "report_window.h"
+
+namespace corvane {
+namespace {
+
+bool IsFolderItem(const JobRowView& row) {
+  return row.subFolders == "Yes" || row.subFolders == "No";
+}
+
+QString SystemText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+QString RunTimeText() {
+  const QLocale locale = QLocale::system();
+  const QDateTime now = QDateTime::currentDateTime();
+  return locale.toString(now.date(), QLocale::ShortFormat) + " " +
+         locale.toString(now.time(), QLocale::LongFormat);
+}
+
+WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                       const ApplicationState& app, const SettingsState& prefs, JobState& job,
+                       RunState& run, JobRowsView& rows, WipeNowSeams seams)
+    : main_window_(mainWindow),
+      prompt_(prompt),
+      control_(control),
+      app_(app),
+      prefs_(prefs),
+      job_(job),
+      run_(run),
+      rows_(rows),
+      seams_(std::move(seams)) {
+  if (!seams_.now) seams_.now = RunTimeText;
+}
+
+void WipeNowRun::Yield() {
+  QCoreApplication::processEvents();
+}
+
+bool WipeNowRun::CheckExistence() {
+  bool any = false;
+  const int count = rows_.RowCount();
+  for (int i = 0; i < count; ++i) {
+    const JobRowView row = rows_.Row(i);
+    const bool exists = ItemExists(IsFolderItem(row) ? ItemKind::Folder : ItemKind::File, row.path);
+    rows_.SetMissing(i, !exists);
+    any = any || exists;
+  }
+  return any;
+}
+
+void WipeNowRun::CountFiles() {
+  const int count = rows_.RowCount();
+  for (int i = 0; i < count; ++i) {
+    const JobRowView row = rows_.Row(i);
+    if (!row.missing) {
+      if (!row.subFolders.isEmpty()) {
+        run_.TotalFileCount += CountFolderFiles(row.path, row.mask, row.subFolders == "Yes");
+      } else {
+        ++run_.TotalFileCount;
+        ClearAttributes(row.path);
+      }
+    }
+    Yield();
+  }
+}
+
+void WipeNowRun::WipeRows() {
+  const int32_t passes = prefs_.Settings.WipePasses;
+  const int count = rows_.RowCount();
+  for (int i = 0; i < count; ++i) {
+    const JobRowView row = rows_.Row(i);
+    if (!row.missing) {
+      const std::string path = QFile::encodeName(row.path).toStdString();
+      bool ok;
+      if (!row.subFolders.isEmpty()) {
+        run_.ReportFolders.append(row.path);
+        const bool recurse = row.subFolders == "Yes";
+        if (row.mask == "*.*" && recurse) {
+          ok = control_.DeleteDirectory(path, passes);
+          if (ok) rows_.SetMissing(i, true);  // the folder itself is gone
+        } else {
+          ok = control_.DeleteFiles(path, QFile::encodeName(row.mask).toStdString(),
+                                    recurse ? -1 : 0, passes);
+        }
+      } else {
+        run_.ReportFiles.append(row.path);
+        ok = control_.DeleteFile(path, passes);
+        if (ok) {
+          rows_.SetMissing(i, true);
+          rows_.SetSizeText(i, "0 Bytes");
+        }
+      }
+      if (!ok) {
+        run_.ReportErrors.append(row.path + " - " +
+                                 QString::fromLocal8Bit(control_.LastErrorDescription()));
+      }
+    }
+    Yield();
+    if (run_.CancelRequested) break;
+  }
+}
+
+void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
+  if (run_.FreeSpaceRunActive) return;
+  if (status_) {
+    status_->ShowProgress(
+        ComputeProgress(bytes, total, file, files_processed_, run_.TotalFileCount));
+  }
+  Yield();
+}
+
+void WipeNowRun::Run() {
+  // 1, 2: which rows still exist.
+  if (!CheckExistence()) {
+    prompt_.Ask(main_window_, "No Items Found", kNoItemsFound, PromptIcon::Information,
+                PromptButtons::Ok);
+    return;
+  }
+  // 3: once, with Cancel as the default: a stray Enter must destroy nothing.
+  if (prompt_.Ask(main_window_, "Wipe Operation", kWipeQuestion, PromptIcon::Question,
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+    return;
+  }
+  // 4 to 7.
+  run_.FreeSpaceRunActive = false;
+  run_.CancelRequested = false;
+  run_.TotalFileCount = 0;
+  files_processed_ = 0;
+  ControlEvents events(control_);
+  QObject::connect(&events, &ControlEvents::fileDeleteProgress,
+                   [this](qint64 bytes, qint64 total, int, const QString& file) {
+                     OnProgress(bytes, total, file);
+                   });
+  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { ++files_processed_; });
+
+  main_window_->hide();
+  status_ = new StatusWindow(main_window_, prompt_, control_, run_,
+                             prefs_.Settings.ProgressBarVisualStyles != 1);
+  status_->show();
+  status_->repaint();
+  run_.ReportFolders.clear();
+  run_.ReportFiles.clear();
+  run_.ReportErrors.clear();
+  status_->SetCancelEnabled(false);
+  if (seams_.shown) seams_.shown(*status_);
+
+  // 8 to 11.
+  CountFiles();
+  if (status_) status_->SetCancelEnabled(true);
+  WipeRows();
+  if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);
+
+  // 12 to 16.
+  if (status_) status_->ShowCreatingReport();
+  const QString run_time = seams_.now();
+  if (!job_.CurrentJobName.isEmpty()) {
+    job_.JobLastRun = run_time;
+    (void)RewriteJobLastRun(app_, job_.CurrentJobName, job_.JobLastRun);  // silent, as described
+  }
+  const QString report_path = app_.ReportFolder() + "Report.dat";
+  const int written = WriteReportFile(
+      report_path,
+      {job_.CurrentJobName, run_time, run_.ReportFolders, run_.ReportFiles, run_.ReportErrors},
+      seams_.reportFailStep);
+  run_.ReportFolders.clear();
+  run_.ReportFiles.clear();
+  run_.ReportErrors.clear();
+  // 17: both report files describe this run, whether or not it is viewed.
+  if (written == 0) LoadReportWindow(main_window_, report_path);
+
+  // 18 to 20.
+  if (status_) status_->CloseByRun();
+  main_window_->show();
+  if (written != 0) {
+    // An older report must never be presented as this run's.
+    prompt_.Ask(main_window_, "Error", QString(kReportNotSaved) + "\r\n\r\n" + SystemText(written),
+                PromptIcon::Exclamation, PromptButtons::Ok);
+    return;
+  }
+  if (prompt_.Ask(main_window_, "Wipe Operation",
+                  run_.CancelRequested ? kWipeCancelled : kWipeComplete, PromptIcon::Question,
+                  PromptButtons::YesNo) != PromptAnswer::No) {
+    ShowReportWindow(main_window_, report_path);
+  }
+}
+
+int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const QString& lastRun,
+                      int failStep) {
+  const QString path = app.JobPath(jobName);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return file.error() == QFile::OpenError ? ENOENT : EIO;
+  const QByteArray old = file.readAll();
+  file.close();
+  // Everything after the first line stays byte for byte.
+  const qsizetype end = old.indexOf('\n');
+  QByteArray bytes;
+  WriteQuotedValue(bytes, lastRun);
+  if (end >= 0) bytes += old.mid(end + 1);
+  return ReplaceFile(path, bytes, app.JobsFolder() + jobName + ".tmp", failStep);
+}
+
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt) {
+  const QString path = app.ReportFolder() + "Report.dat";
+  const QFileInfo info(path);
+  if (info.isFile() && !info.isHidden()) {
+    ShowReportWindow(owner, path);
+    return;
+  }
+  prompt.Ask(owner, "No Report", kNoReport, PromptIcon::Information, PromptButtons::Ok);
+}
+
+void LoadReportWindow(QWidget*, const QString&) {}
+void ShowReportWindow(QWidget*, const QString&) {}
+
+}  // namespace corvane

@@ -1,0 +1,94 @@
+// RunWipeNow: one Wipe Now run over the rows of the open job. Checks the rows,
+// asks once, counts the files, hands each item to the control PGW1 with the
+// preferred passes while the progress window shows what happens, records what
+// was attempted and what failed, rewrites the job's last-run line, writes
+// Report.dat and offers the report. Everything runs on the user-interface
+// thread; the control is called synchronously and its events arrive inside
+// its calls.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "app_state.h"
+#include "job_rows_view.h"
+#include "prompt.h"
+#include "status_window.h"
+
+class QWidget;
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+// The run's own steps on the job file and the clock, replaceable in tests.
+struct WipeNowSeams {
+  std::function<QString()> now;              // the run time text
+  std::function<void(StatusWindow&)> shown;  // the progress window is on screen
+  int reportFailStep = 0;                    // tests: Report.dat's write fails at this step
+};
+
+// The run time text: the system locale's short date, a blank, its long time.
+QString RunTimeText();
+
+class WipeNowRun {
+ public:
+  WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+             const ApplicationState& app, const SettingsState& prefs, JobState& job, RunState& run,
+             JobRowsView& rows, WipeNowSeams seams = {});
+
+  void Run();
+
+  int64_t filesProcessed() const { return files_processed_; }
+
+ private:
+  bool CheckExistence();
+  void CountFiles();
+  void WipeRows();
+  void OnProgress(qint64 bytes, qint64 total, const QString& file);
+  void Yield();
+
+  QWidget* main_window_;
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  const ApplicationState& app_;
+  const SettingsState& prefs_;
+  JobState& job_;
+  RunState& run_;
+  JobRowsView& rows_;
+  WipeNowSeams seams_;
+  QPointer<StatusWindow> status_;
+  int64_t files_processed_ = 0;
+};
+
+// Replaces the first line of the open job's file with `lastRun` through
+// `<name>.tmp` and a rename; any failure leaves the job file as it was.
+// Returns 0 or the errno value of the failure.
+int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const QString& lastRun,
+                      int failStep = 0);
+
+// mnuFileView: the report window over Report.dat, or the "No Report" message.
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt);
+
+inline const char* kNoItemsFound =
+    "All listed items in your current Job were not found at their defined locations and may "
+    "have been previously wiped.  The wipe operation cannot continue.";
+inline const char* kWipeQuestion =
+    "This operation will securely wipe all available files and based on the settings, available "
+    "folders contents as well.  Once the wipe operation is complete, the files will not be "
+    "recoverable.\r\n\r\nAre you sure you wish to continue?";
+inline const char* kWipeComplete =
+    "The wipe operation is now complete.\r\n\r\nDo you wish to review the report for the current "
+    "operation?";
+inline const char* kWipeCancelled =
+    "The wipe operation was cancelled so all items may not have been completely processed.  You "
+    "can review the report for more details.\r\n\r\nDo you wish to review the report for the "
+    "current operation?";
+inline const char* kReportNotSaved = "The report of this wipe operation could not be saved.";
+inline const char* kNoReport = "There is no report available to view at this time.";
+
+}  // namespace corvane
