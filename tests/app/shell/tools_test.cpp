@@ -68,7 +68,7 @@ TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   rig.jobs->session().UpdateJobCommands();  // would enable Remove for a row
   for (const char* name :
        {"mnuActionsRemove", "mnuFileOpen", "OpenJob", "AddFiles", "mnuActionsAddFolder",
-        "WipeFreeSpace", "mnuFileView", "mnuHelpContents", "mnuHelpAbout"}) {
+        "WipeFreeSpace", "mnuHelpContents", "mnuHelpAbout"}) {
     EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileClose")->isEnabled());
