@@ -1,0 +1,257 @@
+// Wipe Now as a user runs it: real files in a temporary folder, the real main
+// window offscreen, the prompts scripted.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app_test_support.h"
+#include "data_files.h"
+#include "job_file.h"
+#include "job_rows.h"
+#include "purgewell_ctrl.h"
+#include "qt_host_executor.h"
+#include "report_data.h"
+#include "status_window.h"
+#include "wipe_now_run.h"
+
+namespace corvane::testing {
+namespace {
+
+using purgewell::testing::Exists;
+using purgewell::testing::WriteFile;
+using ::testing::ElementsAre;
+
+class WipeNowTest : public ::testing::Test {
+ protected:
+  WipeNowTest() {
+    EXPECT_TRUE(rig.window->Load({}));
+    rig.state.prefs.Settings.WipePasses = 3;
+    rig.runs->seams.now = [] { return QString("RUNTIME"); };
+  }
+  std::string Make(const std::string& name, const std::string& content = "data") {
+    const std::string path = dir / name;
+    WriteFile(path, content);
+    return path;
+  }
+  void MakeDir(const std::string& name) { ASSERT_TRUE(QDir().mkpath(Q(dir / name))); }
+  void Wipe() {
+    rig.jobs->session().UpdateJobCommands();
+    rig.window->OnToolClick("WipeNow");
+  }
+  QStringList Titles() const {
+    QStringList out;
+    for (const auto& asked : rig.prompt.asked) out << asked.title;
+    return out;
+  }
+  std::optional<ReportData> Report() const {
+    const auto bytes = ReadWholeFile(rig.state.app.ReportFolder() + "Report.dat");
+    return bytes ? ParseReport(*bytes) : std::nullopt;
+  }
+  JobModel& model() { return rig.jobs->model(); }
+
+  TempDir dir;
+  MainWindowRig rig{dir};
+};
+
+TEST_F(WipeNowTest, NothingToWipeSaysSoAndKeepsTheEarlierReport) {
+  const QString report = rig.state.app.ReportFolder() + "Report.dat";
+  ASSERT_TRUE(WriteWholeFile(report, "earlier"));
+  for (bool withRows : {false, true}) {
+    SCOPED_TRACE(withRows);
+    rig.prompt.asked.clear();
+    model().Clear();
+    if (withRows) AddFileRow(model(), Q(dir / "gone.txt"));
+    Wipe();
+    ASSERT_EQ(Titles(), QStringList{"No Items Found"});
+    EXPECT_EQ(rig.prompt.asked[0].text, kNoItemsFound);
+    EXPECT_EQ(rig.prompt.asked[0].icon, PromptIcon::Information);
+    EXPECT_EQ(*ReadWholeFile(report), "earlier");
+    if (withRows) {
+      EXPECT_TRUE(model().row(0).missing);
+    }
+  }
+}
+
+TEST_F(WipeNowTest, CancelAtTheConfirmationOnlyMarksTheMissingRows) {
+  const std::string kept = Make("kept.txt");
+  AddFileRow(model(), Q(dir / "gone.txt"));
+  AddFileRow(model(), Q(kept));
+  rig.prompt.answers = {PromptAnswer::Cancel};
+  Wipe();
+  ASSERT_EQ(Titles(), QStringList{"Wipe Operation"});
+  EXPECT_EQ(rig.prompt.asked[0].text, kWipeQuestion);
+  EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);
+  EXPECT_TRUE(model().row(0).missing);
+  EXPECT_FALSE(model().row(1).missing);
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_FALSE(Report());
+}
+
+TEST_F(WipeNowTest, MixedJobGoesToTheRightOperationsAndIsReported) {
+  const std::string file = Make("a.txt", std::string(70000, 'a'));
+  MakeDir("tree/sub");
+  Make("tree/one.bin");
+  Make("tree/sub/two.bin");
+  MakeDir("docs/sub");
+  Make("docs/x.doc");
+  Make("docs/y.txt");
+  Make("docs/sub/z.doc");
+  AddFileRow(model(), Q(file));
+  AddFolderRow(model(), Q(dir / "tree"), "*.*", "Yes");
+  AddFolderRow(model(), Q(dir / "docs"), "*.doc", "No");
+  rig.state.job.CurrentJobName = "Weekly";
+  ASSERT_TRUE(rig.jobs->session().WriteJobFile());
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+
+  Wipe();
+
+  EXPECT_EQ(Titles(), (QStringList{"Wipe Operation", "Wipe Operation"}));
+  EXPECT_EQ(rig.prompt.asked[1].text, kWipeComplete);
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(Exists(dir / "tree"));
+  EXPECT_FALSE(Exists(dir / "docs/x.doc"));
+  EXPECT_TRUE(Exists(dir / "docs/y.txt"));
+  EXPECT_TRUE(Exists(dir / "docs/sub/z.doc"));  // no sub-folders for this item
+  EXPECT_TRUE(model().row(0).missing);
+  EXPECT_EQ(model().row(0).SizeText, "0 Bytes");
+  EXPECT_TRUE(model().row(1).missing);   // the folder itself is gone
+  EXPECT_FALSE(model().row(2).missing);  // only some files of it were
+  const auto report = Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->jobName, "Weekly");
+  EXPECT_EQ(report->runTime, "RUNTIME");
+  EXPECT_EQ(report->folders, (QStringList{Q(dir / "tree"), Q(dir / "docs")}));
+  EXPECT_EQ(report->files, QStringList{Q(file)});
+  EXPECT_TRUE(report->errors.isEmpty());
+  // The job's last-run line, and nothing else of the job file, changed.
+  const auto job = ParseJob(*ReadWholeFile(rig.state.app.JobPath("Weekly")));
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->lastRun, "RUNTIME");
+  EXPECT_EQ(job->entries.size(), 3u);
+  EXPECT_TRUE(rig.window->isVisible() || !rig.window->isHidden());
+}
+
+TEST_F(WipeNowTest, ItemTheControlCannotShredGivesAnErrorLine) {
+  const std::string linked = Make("linked.txt");
+  ASSERT_EQ(::link(linked.c_str(), (dir / "other-name").c_str()), 0);
+  AddFileRow(model(), Q(linked));
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+  Wipe();
+  const auto report = Report();
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->errors.size(), 1);
+  EXPECT_TRUE(report->errors[0].startsWith(Q(linked) + " - ")) << report->errors[0].toStdString();
+  EXPECT_GT(report->errors[0].size(), Q(linked).size() + 3);  // the control's description
+  EXPECT_TRUE(Exists(linked));
+  EXPECT_FALSE(model().row(0).missing);
+}
+
+TEST_F(WipeNowTest, CancelFromTheProgressWindowStopsTheRun) {
+  const std::string big = Make("big.bin", std::string(64 << 20, 'b'));
+  const std::string next = Make("next.txt");
+  AddFileRow(model(), Q(big));
+  AddFileRow(model(), Q(next));
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No};
+  QPointer<StatusWindow> window;
+  auto* clicker = new QTimer;
+  clicker->setInterval(20);
+  QObject::connect(clicker, &QTimer::timeout, [&] {
+    auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
+    if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
+      clicker->stop();
+      cancel->click();  // inside the control's call, as a user's click arrives
+    }
+  });
+  rig.runs->seams.shown = [&](StatusWindow& shown) {
+    window = &shown;
+    clicker->start();
+  };
+
+  Wipe();
+  delete clicker;
+
+  EXPECT_THAT(Titles(), ElementsAre("Wipe Operation", "Cancel", "Wipe Operation"));
+  EXPECT_EQ(rig.prompt.asked[1].defaultAnswer, PromptAnswer::No);
+  EXPECT_EQ(rig.prompt.asked[2].text, kWipeCancelled);
+  EXPECT_TRUE(rig.state.run.CancelRequested);
+  EXPECT_TRUE(Exists(big));   // kept under its name, partly overwritten
+  EXPECT_TRUE(Exists(next));  // never attempted
+  const auto report = Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->files, QStringList{Q(big)});
+  ASSERT_FALSE(report->errors.isEmpty());
+  EXPECT_EQ(report->errors.back(), kCancelLine);
+  EXPECT_TRUE(window.isNull());  // closed and gone
+}
+
+TEST_F(WipeNowTest, SecondRunSkipsWhatTheFirstWipedUntitledJobTouchesNoJobFile) {
+  const std::string file = Make("once.txt");
+  AddFileRow(model(), Q(file));
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+  Wipe();
+  EXPECT_FALSE(Exists(file));
+  const auto report = Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->jobName, kUntitledJob);
+  EXPECT_TRUE(QDir(rig.state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(rig.state.job.JobLastRun, "N/A");
+
+  rig.prompt.asked.clear();
+  Wipe();
+  EXPECT_EQ(Titles(), QStringList{"No Items Found"});
+}
+
+TEST_F(WipeNowTest, ReportThatCannotBeWrittenIsSaidAndNotOffered) {
+  AddFileRow(model(), Q(Make("f.txt")));
+  rig.runs->seams.reportFailStep = 2;
+  rig.prompt.answers = {PromptAnswer::Ok};
+  Wipe();
+  ASSERT_EQ(Titles(), (QStringList{"Wipe Operation", "Error"}));
+  EXPECT_TRUE(rig.prompt.asked[1].text.startsWith(QString(kReportNotSaved) + "\r\n\r\n"));
+  EXPECT_EQ(rig.prompt.asked[1].icon, PromptIcon::Exclamation);
+  EXPECT_FALSE(Report());
+}
+
+TEST_F(WipeNowTest, ViewLastReportBeforeAnyRun) {
+  rig.window->OnToolClick("mnuFileView");
+  ASSERT_EQ(Titles(), QStringList{"No Report"});
+  EXPECT_EQ(rig.prompt.asked[0].text, kNoReport);
+  EXPECT_EQ(rig.prompt.asked[0].icon, PromptIcon::Information);
+}
+
+TEST(StatusWindowTest, CloseRulesFollowTheCancelButton) {
+  auto executor = std::make_shared<QtHostExecutor>();
+  purgewell::CPurgewellCtrl control(executor);
+  ScriptedPrompt prompt;
+  RunState run;
+  QPointer<StatusWindow> window = new StatusWindow(nullptr, prompt, control, run, false);
+  window->show();
+
+  window->SetCancelEnabled(false);  // counting: refused, nothing asked
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(prompt.asked.empty());
+
+  window->SetCancelEnabled(true);  // wiping: the question; No keeps it
+  prompt.answers = {PromptAnswer::No};
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].title, "Cancel");
+  EXPECT_EQ(prompt.asked[0].text, kCancelQuestion);
+  EXPECT_FALSE(run.CancelRequested);
+
+  prompt.answers = {PromptAnswer::Yes};
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(run.CancelRequested);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());  // destroyed when closed
+}
+
+}  // namespace
+}  // namespace corvane::testing
