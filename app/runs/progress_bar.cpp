@@ -9,8 +9,10 @@ ProgressBarEx::ProgressBarEx(QWidget* parent) : QProgressBar(parent) {
 }
 
 void ProgressBarEx::SetPosition(int percent) {
+  const int value = std::max(percent, 0);
+  if (value == this->value() && value <= maximum()) return;  // nothing to draw again
   if (percent > maximum()) setMaximum(percent);
-  setValue(std::max(percent, 0));
+  setValue(value);
   repaint();  // drawn at once: callers yield right after
 }
 

@@ -38,8 +38,10 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   overall_->setAccessibleName("Overall Items");
   status_ = new QLabel("Preparing wipe operation...please wait...", frame);
   status_->setObjectName("lblStatus");
-  status_->setWordWrap(true);
+  // One line that never resizes the window: a new text for every event of a
+  // tree of small files must not cost a layout of the whole window.
   status_->setMinimumWidth(420);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label2->setBuddy(current_);
   label3->setBuddy(overall_);
   cancel_ = new QPushButton("Cancel Operation", this);
@@ -82,7 +84,7 @@ void StatusWindow::ShowProgress(const ProgressView& view) {
   status_->setText(view.status);
   if (view.current) current_->SetPosition(*view.current);
   overall_->SetPosition(view.overall);
-  setWindowTitle(view.title);
+  if (windowTitle() != view.title) setWindowTitle(view.title);
 }
 
 void StatusWindow::ShowCreatingReport() {
