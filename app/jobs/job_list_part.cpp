@@ -1,16 +1,25 @@
 #include "job_list_part.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QUrl>
 
+#include "folder_dialogs.h"
+#include "job_file.h"
 #include "job_rows.h"
 #include "save_dialog.h"
 
 namespace corvane {
 
-JobListPart::JobListPart(const ApplicationState& app, const SettingsState& prefs, JobState& job,
+JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job,
                          Prompt& prompt, CommandBars& bars, QWidget* window)
     : QObject(window),
       app_(app),
@@ -34,10 +43,17 @@ JobListPart::JobListPart(const ApplicationState& app, const SettingsState& prefs
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->viewport()->installEventFilter(this);
+  list_->setAcceptDrops(true);
+  list_->viewport()->setAcceptDrops(true);
+  list_->setDragDropMode(QAbstractItemView::DropOnly);
+  connect(list_, &QTableView::doubleClicked, this, [this] {
+    if (EditCommandEnabled(*model_, SelectedRow())) EditFolderItem();
+  });
   session_ = std::make_unique<JobSession>(
       app_, prefs_, job_, *model_, bars_, prompt_, window_,
       JobSession::Seams{[this] { return SelectedRow(); }, [this](int row) { SelectRow(row); },
-                        [this] { return AskJobName(); }, nullptr});
+                        [this] { return AskJobName(); },
+                        [this](const QString& folder) { ShowAddFolderFor(folder); }});
 }
 
 JobListPart::~JobListPart() = default;
@@ -46,6 +62,18 @@ std::vector<std::pair<Command, std::function<void()>>> JobListPart::Commands() {
   return {
       {Command::SaveJob, [this] { SaveJobCommand(); }},
       {Command::CloseJob, [this] { session_->CloseCurrentJob(); }},
+      {Command::AddFiles,
+       [this] {
+         AddFilesCommand();
+         session_->UpdateJobCommands();
+       }},
+      {Command::AddFolder, [this] { AddFolderCommand(); }},
+      {Command::RemoveItem,
+       [this] {
+         RemoveSelectedItem();
+         session_->UpdateJobCommands();
+       }},
+      {Command::EditFolderItem, [this] { EditFolderItem(); }},
   };
 }
 
@@ -94,12 +122,112 @@ void JobListPart::SelectRow(int row) {
 }
 
 bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-    bars_.PopupMenu("mnuActions");  // wherever the pointer is, at the press
-    return true;
+  if (watched != list_->viewport()) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) break;
+      bars_.PopupMenu("mnuActions");  // wherever the pointer is, at the press
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (DroppedPaths(drag->mimeData()).isEmpty()) {
+        drag->ignore();
+      } else {
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QStringList paths = DroppedPaths(drop->mimeData());
+      if (paths.isEmpty()) {
+        drop->ignore();
+        return true;
+      }
+      drop->acceptProposedAction();
+      session_->AddDroppedPaths(paths);
+      return true;
+    }
+    default:
+      break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+QStringList JobListPart::DroppedPaths(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    // A path made absolute without resolving links: a link is listed as the link.
+    if (url.isLocalFile())
+      paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+  }
+  return paths;
+}
+
+void JobListPart::AddFilesCommand() {
+  const QByteArray& field = prefs_.Settings.LastFilesFolder;
+  const bool never_set = field.count('\0') == field.size();
+  QString start = SettingsRecord::FieldValue(field);
+  if (start.isEmpty() && !never_set) start = QDir::currentPath();
+  const QStringList chosen = prompt_.OpenFiles(window_, "Add Files", start, "All Files (*)");
+  if (chosen.isEmpty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (const QString& file : chosen) {
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (!session_->IsInJob(path)) session_->AddFilePath(path);
+  }
+  const QString first = QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath());
+  prefs_.Settings.LastFilesFolder =
+      SettingsRecord::FieldText(first.left(first.lastIndexOf('/') + 1));
+  if (model_->size() >= 1) {
+    SelectRow(0);
+    job_.JobSaved = false;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void JobListPart::AddFolderCommand() {
+  ShowAddFolderFor(SettingsRecord::FieldValue(prefs_.Settings.LastFolder));
+  session_->UpdateJobCommands();
+}
+
+void JobListPart::ShowAddFolderFor(const QString& path) {
+  AddFolderDialog dialog(window_, prompt_, path, prefs_.Settings.LastSubFolders == 1);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!JobFileCanHold(dialog.folder())) {
+    prompt_.Ask(window_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
+    return;
+  }
+  AddFolderRow(*model_, dialog.folder(), dialog.mask(), dialog.subFolders() ? "Yes" : "No");
+  SelectRow(0);
+  job_.JobSaved = false;
+  prefs_.Settings.LastFolder = SettingsRecord::FieldText(dialog.folder());
+  prefs_.Settings.LastSubFolders = dialog.subFolders() ? 1 : 0;
+}
+
+void JobListPart::EditFolderItem() {
+  const int row = SelectedRow();
+  if (!EditCommandEnabled(*model_, row)) return;
+  const JobItem& item = model_->row(row);
+  EditFolderDialog dialog(window_, prompt_, item.Path, item.Mask, item.SubFolders == "Yes");
+  if (dialog.exec() != QDialog::Accepted) return;
+  model_->SetFolderSettings(row, dialog.mask(), dialog.subFolders() ? "Yes" : "No");
+  job_.JobSaved = false;
+}
+
+void JobListPart::RemoveSelectedItem() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  // Keeping the row is the safe answer; the file itself is never touched here.
+  if (prompt_.Ask(window_, "Remove Item", "Remove " + model_->row(row).Path + " from your listing?",
+                  PromptIcon::Question, PromptButtons::YesNo,
+                  PromptAnswer::No) != PromptAnswer::Yes) {
+    return;
+  }
+  model_->RemoveAt(row);
+  job_.JobSaved = false;
 }
 
 bool JobListPart::AskJobName() {

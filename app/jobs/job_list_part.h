@@ -24,8 +24,8 @@ class JobListPart final : public QObject, public MainWindowPart {
  public:
   // Takes the parts of the application state the job works on; `window` owns
   // the dialogs; `bars` must outlive this part.
-  JobListPart(const ApplicationState& app, const SettingsState& prefs, JobState& job,
-              Prompt& prompt, CommandBars& bars, QWidget* window);
+  JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job, Prompt& prompt,
+              CommandBars& bars, QWidget* window);
   ~JobListPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -42,6 +42,16 @@ class JobListPart final : public QObject, public MainWindowPart {
   void SelectRow(int row);
   bool jobFromCommandLine() const { return job_from_command_line_; }
 
+  // The job commands of the list.
+  void AddFilesCommand();
+  void AddFolderCommand();
+  // frmFolder with `path` preselected; adds the row it accepts.
+  void ShowAddFolderFor(const QString& path);
+  void EditFolderItem();
+  void RemoveSelectedItem();
+  // Local files and folders of a drop, in order (anything else is ignored).
+  static QStringList DroppedPaths(const class QMimeData* data);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,7 +60,7 @@ class JobListPart final : public QObject, public MainWindowPart {
   bool AskJobName();
 
   const ApplicationState& app_;
-  const SettingsState& prefs_;
+  SettingsState& prefs_;
   JobState& job_;
   Prompt& prompt_;
   CommandBars& bars_;

@@ -141,6 +141,13 @@ void JobModel::SetSizeText(int i, const QString& text) {
   emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 
+void JobModel::SetFolderSettings(int i, const QString& mask, const QString& subFolders) {
+  if (i < 0 || i >= size()) return;
+  rows_[static_cast<size_t>(i)].Mask = mask;
+  rows_[static_cast<size_t>(i)].SubFolders = subFolders;
+  emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+}
+
 JobRowView JobModel::Row(int i) const {
   const JobItem& item = row(i);
   return {item.Path, item.SizeText, item.Mask, item.SubFolders, item.missing};

@@ -61,6 +61,8 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
   void Clear();
   void SetMissing(int i, bool missing) override;
   void SetSizeText(int i, const QString& text) override;
+  // A folder item's mask and sub-folder option; its path, size and icon stay.
+  void SetFolderSettings(int i, const QString& mask, const QString& subFolders);
 
   // JobRowsView.
   int RowCount() const override { return size(); }

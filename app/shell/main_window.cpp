@@ -74,7 +74,7 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   // A tool whose command nobody carries out yet stays disabled, except those
   // whose enabled state the job list's rules keep (their commands come next).
   for (const ToolSpec& tool : Tools()) {
-    const bool ruled = tool.command == Command::NewJob || tool.command == Command::EditFolderItem;
+    const bool ruled = tool.command == Command::NewJob;
     if (tool.command != Command::None && !ruled) bars_->SetAvailable(tool.name, false);
   }
   AddCommand(Command::Preferences, [this] { ShowPreferences(); });

@@ -161,9 +161,15 @@ TEST_F(MainWindowTest, OtherCommandLinesAreAddedAsPathsOnceEach) {
                                 "\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n");
   purgewell::testing::WriteFile(dir / "a.txt", "a");
   QDir().mkpath(Q(dir / "a folder"));
+  QString offered;  // a folder opens the Add Folder dialog; it is cancelled here
+  OnNextDialog([&](QDialog* dialog) {
+    offered = dialog->objectName();
+    dialog->reject();
+  });
   ASSERT_TRUE(rig.window->Load(
       {Q(dir / "elsewhere.cvj"), Q(dir / "a folder"), Q(dir / "a.txt"), "", Q(dir / "a.txt")}));
   EXPECT_FALSE(rig.jobs->jobFromCommandLine());
+  EXPECT_EQ(offered, "frmFolder");
   std::vector<QString> paths;
   for (const JobItem& row : rig.jobs->model().rows()) paths.push_back(row.Path);
   EXPECT_THAT(paths, ElementsAre(Q(dir / "elsewhere.cvj"), Q(dir / "a.txt")));

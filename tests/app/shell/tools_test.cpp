@@ -65,10 +65,9 @@ TEST_F(ToolTableTest, UnknownNamesAreReportedAsProgrammingErrors) {
 TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFileRow(rig.jobs->model(), "/data/a.txt");
-  rig.jobs->session().UpdateJobCommands();  // would enable Remove for a row
-  for (const char* name :
-       {"mnuActionsRemove", "mnuFileOpen", "OpenJob", "AddFiles", "mnuActionsAddFolder",
-        "WipeFreeSpace", "mnuHelpContents", "mnuHelpAbout"}) {
+  rig.jobs->session().UpdateJobCommands();
+  for (const char* name : {"mnuFileOpen", "OpenJob", "mnuFileDelete", "WipeFreeSpace",
+                           "mnuActionsWipeFreeSpace", "mnuHelpContents", "mnuHelpAbout"}) {
     EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileClose")->isEnabled());

@@ -1,0 +1,262 @@
+#include "folder_dialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+const char* kMaskHint = "*.* means all files found in the folder";
+const char* kSubCaption = "Process any found sub folders beneath chosen folder";
+
+// /proc/self/mountinfo writes blanks and backslashes in paths as octal escapes.
+QString Unescape(const QString& field) {
+  QString out;
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      bool ok = false;
+      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+      if (ok) {
+        out += QChar(code);
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+bool ShowImproper(QWidget* owner, Prompt& prompt, const QString& mask, QLineEdit* box) {
+  if (MaskIsProper(mask)) return false;
+  prompt.Ask(owner, "Improper Format", kImproperMask, PromptIcon::Exclamation, PromptButtons::Ok);
+  box->setFocus();
+  box->selectAll();
+  return true;
+}
+
+QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
+  auto* button = new QPushButton(caption, owner);
+  button->setObjectName(name);
+  button->setAccessibleName(QString(caption).remove('&'));
+  return button;
+}
+
+}  // namespace
+
+bool MaskIsProper(const QString& mask) {
+  const qsizetype length = mask.trimmed().size();
+  return mask.contains('*') && mask.contains('.') && length >= 3 && length <= 5;
+}
+
+bool IsDriveRoot(const QString& folder) {
+  QString path = QDir::cleanPath(folder);
+  if (path == "/") return true;
+  QFile file("/proc/self/mountinfo");
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QTextStream in(&file);
+  for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    const QStringList fields = line.split(' ');
+    if (fields.size() > 4 && Unescape(fields[4]) == path) return true;
+  }
+  return false;
+}
+
+AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& preselect,
+                                 bool subFolders, DriveRootTest isDriveRoot)
+    : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)) {
+  setObjectName("frmFolder");
+  setWindowTitle("Add Folder");
+  setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));
+  auto* label1 = new QLabel(
+      "This option allows you to add a folder to be wiped.  Caution should be used when "
+      "defining an entire folder to be wiped.  Select the Help button for full information on "
+      "adding a folder.",
+      this);
+  label1->setObjectName("Label1");
+  label1->setWordWrap(true);
+
+  folders_ = new QFileSystemModel(this);
+  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
+  folders_->setRootPath("/");
+  tree_ = new QTreeView(this);
+  tree_->setObjectName("FT1");
+  tree_->setAccessibleName("Folders");
+  tree_->setModel(folders_);
+  for (int column = 1; column < folders_->columnCount(); ++column) tree_->hideColumn(column);
+  tree_->header()->hide();
+  tree_->setSortingEnabled(true);
+  tree_->sortByColumn(0, Qt::AscendingOrder);
+  tree_->setMinimumSize(360, 260);
+
+  auto* label2 = new QLabel("File Mask:", this);
+  label2->setObjectName("Label2");
+  mask_ = new QLineEdit("*.*", this);
+  mask_->setObjectName("txtMask");
+  mask_->setAccessibleName("File Mask");
+  label2->setBuddy(mask_);
+  auto* label3 = new QLabel(kMaskHint, this);
+  label3->setObjectName("Label3");
+  sub_ = new QCheckBox(kSubCaption, this);
+  sub_->setObjectName("chkSub");
+  sub_->setChecked(subFolders);
+  ok_ = Button(this, "cmdOK", "&OK");
+  ok_->setDefault(true);
+  ok_->setEnabled(false);  // until a real folder is selected: never a row without a path
+  auto* cancel = Button(this, "cmdCancel", "&Cancel");
+  auto* help = Button(this, "cmdHelp", "&Help");
+  help->setEnabled(false);  // the help viewer comes with its own feature
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(image, 0, Qt::AlignTop);
+  top->addWidget(label1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(tree_, 1);
+  layout->addWidget(label2);
+  layout->addWidget(mask_);
+  layout->addWidget(label3);
+  layout->addWidget(sub_);
+  layout->addLayout(buttons);
+
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { SelectFolder(folders_->filePath(current)); });
+  connect(mask_, &QLineEdit::textChanged, this, &AddFolderDialog::MaskChanged);
+  connect(ok_, &QPushButton::clicked, this, &AddFolderDialog::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  if (!preselect.isEmpty()) {
+    const QModelIndex index = folders_->index(preselect);
+    if (index.isValid()) {
+      tree_->setCurrentIndex(index);
+      tree_->scrollTo(index);
+    }
+    SelectFolder(QDir::isAbsolutePath(preselect) ? preselect : QString());
+  }
+}
+
+void AddFolderDialog::SelectFolder(const QString& path) {
+  // Only an absolute path is a real folder; anything else keeps the last one.
+  if (!path.isEmpty() && QDir::isAbsolutePath(path)) {
+    selected_ = QDir::cleanPath(path);
+    ok_->setEnabled(true);
+  } else {
+    ok_->setEnabled(false);
+  }
+}
+
+void AddFolderDialog::MaskChanged() {
+  ok_->setEnabled(!mask_->text().trimmed().isEmpty() && !selected_.isEmpty());
+}
+
+QString AddFolderDialog::mask() const {
+  return mask_->text().trimmed();
+}
+
+bool AddFolderDialog::subFolders() const {
+  return sub_->isChecked();
+}
+
+void AddFolderDialog::Confirm() {
+  if (selected_.isEmpty()) return;
+  if (ShowImproper(this, prompt_, mask_->text(), mask_)) return;
+  const bool root = is_drive_root_(selected_);
+  if (root && mask() == "*.*") {
+    prompt_.Ask(this, "Allowed Action", kRootAllFilesAdd, PromptIcon::Exclamation,
+                PromptButtons::Ok);
+    return;
+  }
+  if (root && prompt_.Ask(this, "Main Root Drive Selected", kRootWarning, PromptIcon::Question,
+                          PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+    return;
+  }
+  accept();
+}
+
+EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString& folder,
+                                   const QString& mask, bool subFolders, DriveRootTest isDriveRoot)
+    : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)), folder_(folder) {
+  setObjectName("frmEdit");
+  setWindowTitle("Edit Folder Settings");
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));
+  auto* label1 = new QLabel("Folder:", this);
+  label1->setObjectName("Label1");
+  auto* shown = new QLabel(folder, this);
+  shown->setObjectName("lblFolder");
+  auto* label2 = new QLabel("File Mask:", this);
+  label2->setObjectName("Label2");
+  mask_ = new QLineEdit(mask, this);
+  mask_->setObjectName("txtMask");
+  mask_->setAccessibleName("File Mask");
+  label2->setBuddy(mask_);
+  auto* label3 = new QLabel(kMaskHint, this);
+  label3->setObjectName("Label3");
+  sub_ = new QCheckBox(kSubCaption, this);
+  sub_->setObjectName("chkSub");
+  sub_->setChecked(subFolders);
+  ok_ = Button(this, "cmdOK", "&OK");
+  ok_->setDefault(true);
+  auto* cancel = Button(this, "cmdCancel", "&Cancel");
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(image);
+  top->addWidget(label1);
+  top->addWidget(shown, 1);
+  layout->addLayout(top);
+  layout->addWidget(label2);
+  layout->addWidget(mask_);
+  layout->addWidget(label3);
+  layout->addWidget(sub_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+
+  connect(mask_, &QLineEdit::textChanged, this,
+          [this] { ok_->setEnabled(!mask_->text().trimmed().isEmpty()); });
+  connect(ok_, &QPushButton::clicked, this, &EditFolderDialog::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString EditFolderDialog::mask() const {
+  return mask_->text().trimmed();
+}
+
+bool EditFolderDialog::subFolders() const {
+  return sub_->isChecked();
+}
+
+void EditFolderDialog::Confirm() {
+  if (ShowImproper(this, prompt_, mask_->text(), mask_)) return;
+  if (is_drive_root_(folder_) && mask() == "*.*") {
+    prompt_.Ask(this, "Allowed Action", kRootAllFilesEdit, PromptIcon::Exclamation,
+                PromptButtons::Ok);
+    return;
+  }
+  accept();
+}
+
+}  // namespace corvane
