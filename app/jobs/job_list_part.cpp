@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include "folder_dialogs.h"
+#include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
 #include "save_dialog.h"
@@ -74,6 +76,9 @@ std::vector<std::pair<Command, std::function<void()>>> JobListPart::Commands() {
          session_->UpdateJobCommands();
        }},
       {Command::EditFolderItem, [this] { EditFolderItem(); }},
+      {Command::NewJob, [this] { StartNewJob(); }},
+      {Command::OpenJob, [this] { OpenJobCommand(); }},
+      {Command::DeleteJob, [this] { DeleteCurrentJob(); }},
   };
 }
 
@@ -245,6 +250,40 @@ void JobListPart::SaveJobCommand() {
   } else {
     session_->WriteJobFile();
   }
+}
+
+void JobListPart::StartNewJob() {
+  if (!session_->CloseCurrentJob()) return;
+  if (prefs_.Settings.HideNewJobNotice != 0) return;
+  NewJobDialog notice(window_);
+  if (notice.exec() == QDialog::Accepted) {
+    prefs_.Settings.HideNewJobNotice = notice.doNotShowAgain() ? 1 : 0;
+  }
+}
+
+void JobListPart::OpenJobCommand() {
+  const QString previous = job_.CurrentJobName;
+  OpenJobDialog dialog(window_, app_.JobsFolder(), job_.CurrentJobName);
+  if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
+  if (!session_->CloseCurrentJob()) {
+    if (!previous.isEmpty()) job_.CurrentJobName = previous;
+    return;
+  }
+  job_.CurrentJobName = dialog.choice();
+  session_->ReadJobFile();
+  session_->UpdateJobCommands();
+}
+
+void JobListPart::DeleteCurrentJob() {
+  if (prompt_.Ask(window_, "Delete Job", "Are you sure you wish to delete the currently open Job?",
+                  PromptIcon::Question, PromptButtons::OkCancel,
+                  PromptAnswer::Cancel) != PromptAnswer::Ok) {
+    return;
+  }
+  QFile::remove(app_.JobPath(job_.CurrentJobName));  // an ordinary deletion; failures ignored
+  job_.CurrentJobName.clear();
+  job_.JobSaved = true;
+  session_->CloseCurrentJob();
 }
 
 }  // namespace corvane

@@ -49,6 +49,9 @@ class JobListPart final : public QObject, public MainWindowPart {
   void ShowAddFolderFor(const QString& path);
   void EditFolderItem();
   void RemoveSelectedItem();
+  void StartNewJob();
+  void OpenJobCommand();
+  void DeleteCurrentJob();
   // Local files and folders of a drop, in order (anything else is ignored).
   static QStringList DroppedPaths(const class QMimeData* data);
 

@@ -71,11 +71,9 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   connect(bars_, &CommandBars::menuPopup, this, &MainWindow::OnMenuPopup);
   connect(bars_, &CommandBars::clientAreaChanged, this, &MainWindow::OnClientAreaChanged);
 
-  // A tool whose command nobody carries out yet stays disabled, except those
-  // whose enabled state the job list's rules keep (their commands come next).
+  // A tool whose command nobody carries out (yet) stays disabled.
   for (const ToolSpec& tool : Tools()) {
-    const bool ruled = tool.command == Command::NewJob;
-    if (tool.command != Command::None && !ruled) bars_->SetAvailable(tool.name, false);
+    if (tool.command != Command::None) bars_->SetAvailable(tool.name, false);
   }
   AddCommand(Command::Preferences, [this] { ShowPreferences(); });
   AddCommand(Command::QuickWipeBin, [this] { ToggleQuickWipeBin(); });

@@ -66,8 +66,8 @@ TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFileRow(rig.jobs->model(), "/data/a.txt");
   rig.jobs->session().UpdateJobCommands();
-  for (const char* name : {"mnuFileOpen", "OpenJob", "mnuFileDelete", "WipeFreeSpace",
-                           "mnuActionsWipeFreeSpace", "mnuHelpContents", "mnuHelpAbout"}) {
+  for (const char* name : {"WipeFreeSpace", "mnuActionsWipeFreeSpace", "mnuFileLaunch",
+                           "mnuHelpContents", "mnuHelpAbout"}) {
     EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileClose")->isEnabled());
