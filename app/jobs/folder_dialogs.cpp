@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
+
 namespace corvane {
 namespace {
 
@@ -78,7 +80,7 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
     : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)) {
   setObjectName("frmFolder");
   setWindowTitle("Add Folder");
-  setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
+  SetFixedBorder(this, /*onTop=*/true);  // kept above other windows while open
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));
@@ -196,7 +198,7 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
     : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)), folder_(folder) {
   setObjectName("frmEdit");
   setWindowTitle("Edit Folder Settings");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
 #include "job_file.h"
 
 namespace corvane {
@@ -30,17 +31,12 @@ QLabel* Text(QWidget* owner, const char* name, const QString& text) {
   return label;
 }
 
-// A fixed border: no minimize or maximize buttons.
-void FixedBorder(QDialog* dialog) {
-  dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-}
-
 }  // namespace
 
 NewJobDialog::NewJobDialog(QWidget* owner) : QDialog(owner) {
   setObjectName("frmNew");
   setWindowTitle("New Job");
-  FixedBorder(this);
+  SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(QIcon::fromTheme("document-new").pixmap(32, 32));
@@ -84,7 +80,7 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
     : QDialog(owner), current_(currentJob) {
   setObjectName("frmOpenJob");
   setWindowTitle("Open Job");
-  FixedBorder(this);
+  SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(QIcon::fromTheme("document-open").pixmap(32, 32));

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
+
 namespace corvane {
 
 bool JobNameHasIllegalCharacters(const QString& name) {
@@ -33,6 +35,7 @@ bool JobFileExists(const QString& jobsFolder, const QString& name) {
 SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& prompt)
     : QDialog(owner), jobs_folder_(jobsFolder), prompt_(prompt) {
   setObjectName("frmSave");
+  SetFixedBorder(this);
   setWindowTitle("Save Job");
   auto* image = new QLabel(this);
   image->setObjectName("Image1");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
@@ -18,6 +19,7 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   setObjectName("frmStatus");
   setWindowTitle("Wipe Operation");
   setAttribute(Qt::WA_DeleteOnClose);
+  SetFixedBorder(this);
   setFont(QFont("Tahoma", font().pointSize()));
 
   auto* image = new QLabel(this);

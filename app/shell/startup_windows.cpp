@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
+
 namespace corvane {
 
 QPixmap ProductPicture(int width, int height) {
@@ -56,6 +58,7 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::Frameless
 WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
     : QDialog(owner), app_folder_(appFolder) {
   setObjectName("frmWelcome");
+  SetFixedBorder(this);
   setWindowTitle("Welcome to Corvane");
   auto* picture = new QLabel(this);
   picture->setObjectName("Image1");

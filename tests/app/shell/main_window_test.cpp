@@ -16,6 +16,8 @@
 #include "app_test_support.h"
 #include "data_files.h"
 #include "events.h"
+#include "folder_dialogs.h"
+#include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
 #include "purgewell_ctrl.h"
@@ -379,6 +381,20 @@ TEST_F(MainWindowTest, Screenshot) {
   QApplication::processEvents();
   EXPECT_TRUE(preferences.grab().save(folder + "/preferences.png"));
   preferences.reject();
+
+  AddFolderDialog add_folder(rig.window.get(), rig.prompt, Q(dir.path()), true);
+  add_folder.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(add_folder.grab().save(folder + "/add-folder.png"));
+  add_folder.reject();
+  for (const char* name : {"Weekly", "Old photos"}) {
+    ASSERT_TRUE(WriteWholeFile(rig.state.app.JobPath(name), "\"N/A\"\r\n\"[FOLDERS]\"\r\n"));
+  }
+  OpenJobDialog open_job(rig.window.get(), rig.state.app.JobsFolder(), {});
+  open_job.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(open_job.grab().save(folder + "/open-job.png"));
+  open_job.reject();
 }
 
 TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {
