@@ -244,8 +244,9 @@ bool JobListPart::AskJobName() {
 
 void JobListPart::SaveJobCommand() {
   if (job_.CurrentJobName.isEmpty()) {
-    AskJobName();
-    session_->WriteJobFile();
+    // A name the file system refuses (too long, "." or "..") ends in the write
+    // error, and the job stays untitled and unsaved.
+    if (AskJobName() && !session_->WriteJobFile()) job_.CurrentJobName.clear();
     session_->UpdateJobCommands();
   } else {
     session_->WriteJobFile();

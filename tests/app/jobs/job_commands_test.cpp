@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -154,6 +155,30 @@ TEST_F(JobCommandsTest, DeleteRemovesTheFileAndClosesTheJobWithoutAskingToSave) 
   EXPECT_FALSE(QFile::exists(rig.state.app.JobPath("Weekly")));
   EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
   EXPECT_EQ(rig.jobs->model().size(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+TEST_F(JobCommandsTest, NameTheFileSystemRefusesLeavesTheJobUntitledAndUnsaved) {
+  for (const QString& name : {QString(300, QChar(0x6E))}) {  // longer than a file name may be
+    SCOPED_TRACE(name.left(10).toStdString());
+    rig.prompt.asked.clear();
+    rig.jobs->model().Clear();
+    UnsavedRow();
+    OnNextDialog([name](QDialog* dialog) {
+      dialog->findChild<QLineEdit*>("txtName")->setText(name);
+      dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    rig.window->OnToolClick("SaveJob");
+    EXPECT_EQ(Titles(), QStringList{"Error"});
+    EXPECT_EQ(rig.prompt.asked[0].text, kSaveJobError);
+    EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
+    EXPECT_FALSE(rig.state.job.JobSaved);
+  }
 }
 
 }  // namespace
