@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "job_rows_view.h"
 #include "prompt.h"
+#include "run_handlers.h"
 #include "window_part.h"
 #include "wipe_now_run.h"
 
@@ -33,6 +34,7 @@ class RunsPart final : public MainWindowPart {
   purgewell::CPurgewellCtrl& control_;
   AppState& state_;
   JobRowsView& rows_;
+  RunHandlers handlers_;
 };
 
 }  // namespace corvane

@@ -40,7 +40,7 @@ QString RunTimeText() {
 
 WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                        const ApplicationState& app, const SettingsState& prefs, JobState& job,
-                       RunState& run, JobRowsView& rows, WipeNowSeams seams)
+                       RunState& run, JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams)
     : main_window_(mainWindow),
       prompt_(prompt),
       control_(control),
@@ -49,6 +49,7 @@ WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewel
       job_(job),
       run_(run),
       rows_(rows),
+      handlers_(handlers),
       seams_(std::move(seams)) {
   if (!seams_.now) seams_.now = RunTimeText;
 }
@@ -122,11 +123,9 @@ void WipeNowRun::WipeRows() {
 }
 
 void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
-  if (run_.FreeSpaceRunActive) return;
-  if (status_) {
-    status_->ShowProgress(
-        ComputeProgress(bytes, total, file, files_processed_, run_.TotalFileCount));
-  }
+  const std::optional<ProgressView> view = handlers_.FileDeleteProgress(bytes, total, file);
+  if (!view) return;
+  if (status_) status_->ShowProgress(*view);
   Yield();
 }
 
@@ -146,13 +145,13 @@ void WipeNowRun::Run() {
   run_.FreeSpaceRunActive = false;
   run_.CancelRequested = false;
   run_.TotalFileCount = 0;
-  files_processed_ = 0;
+  handlers_.ResetFilesProcessed();
   ControlEvents events(control_);
   QObject::connect(&events, &ControlEvents::fileDeleteProgress,
                    [this](qint64 bytes, qint64 total, int, const QString& file) {
                      OnProgress(bytes, total, file);
                    });
-  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { ++files_processed_; });
+  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
 
   main_window_->hide();
   status_ = new StatusWindow(main_window_, prompt_, control_, run_,

@@ -15,6 +15,7 @@
 #include "app_state.h"
 #include "job_rows_view.h"
 #include "prompt.h"
+#include "run_handlers.h"
 #include "status_window.h"
 
 class QWidget;
@@ -39,11 +40,9 @@ class WipeNowRun {
  public:
   WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
              const ApplicationState& app, const SettingsState& prefs, JobState& job, RunState& run,
-             JobRowsView& rows, WipeNowSeams seams = {});
+             JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams = {});
 
   void Run();
-
-  int64_t filesProcessed() const { return files_processed_; }
 
  private:
   bool CheckExistence();
@@ -60,9 +59,9 @@ class WipeNowRun {
   JobState& job_;
   RunState& run_;
   JobRowsView& rows_;
+  RunHandlers& handlers_;
   WipeNowSeams seams_;
   QPointer<StatusWindow> status_;
-  int64_t files_processed_ = 0;
 };
 
 // Replaces the first line of the open job's file with `lastRun` through

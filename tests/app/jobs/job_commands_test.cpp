@@ -157,28 +157,20 @@ TEST_F(JobCommandsTest, DeleteRemovesTheFileAndClosesTheJobWithoutAskingToSave) 
   EXPECT_EQ(rig.jobs->model().size(), 0);
 }
 
-}  // namespace
-}  // namespace corvane::testing
-
-namespace corvane::testing {
-namespace {
-
 TEST_F(JobCommandsTest, NameTheFileSystemRefusesLeavesTheJobUntitledAndUnsaved) {
-  for (const QString& name : {QString(300, QChar(0x6E))}) {  // longer than a file name may be
-    SCOPED_TRACE(name.left(10).toStdString());
-    rig.prompt.asked.clear();
-    rig.jobs->model().Clear();
-    UnsavedRow();
-    OnNextDialog([name](QDialog* dialog) {
-      dialog->findChild<QLineEdit*>("txtName")->setText(name);
-      dialog->findChild<QPushButton*>("cmdOK")->click();
-    });
-    rig.window->OnToolClick("SaveJob");
-    EXPECT_EQ(Titles(), QStringList{"Error"});
-    EXPECT_EQ(rig.prompt.asked[0].text, kSaveJobError);
-    EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
-    EXPECT_FALSE(rig.state.job.JobSaved);
-  }
+  const QString name(300, QChar('n'));  // longer than a file name may be
+  UnsavedRow();
+  OnNextDialog([name](QDialog* dialog) {
+    dialog->findChild<QLineEdit*>("txtName")->setText(name);
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+  });
+  rig.window->OnToolClick("SaveJob");
+  EXPECT_EQ(Titles(), QStringList{"Error"});
+  ASSERT_FALSE(rig.prompt.asked.empty());
+  EXPECT_EQ(rig.prompt.asked[0].text, kSaveJobError);
+  EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
+  EXPECT_FALSE(rig.state.job.JobSaved);
+  EXPECT_TRUE(QDir(rig.state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

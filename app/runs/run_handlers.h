@@ -1,0 +1,58 @@
+// The handlers of the main window's control PGW1 for both of its runs, Wipe
+// Now and the free-space wipe. One object kept by the main window's runs, so
+// its figures outlive a run: a free-space run that gets no progress event
+// reports the figure of the run before it. What a handler decides is returned
+// as a view for the progress window of the run; the handlers touch no widget.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "app_state.h"
+#include "progress_text.h"
+
+namespace corvane {
+
+// What a free-space progress event shows in frmSpaceStatus.
+struct FreeSpaceView {
+  std::optional<QString> status;  // nothing: lblStatus keeps its text
+  int bar = 0;                    // 0 to 100
+  QString title;
+};
+
+class RunHandlers {
+ public:
+  // `run` must outlive the handlers.
+  explicit RunHandlers(RunState& run) : run_(run) {}
+
+  // OnFileDeleteProgress: what frmStatus shows; nothing during a free-space run.
+  std::optional<ProgressView> FileDeleteProgress(int64_t bytesProcessed, int64_t totalFileSize,
+                                                 const QString& fileName,
+                                                 const QLocale& locale = QLocale()) const;
+  // OnError: during a free-space run the last description of a non-zero code
+  // is kept in DriveWipeError; a Wipe Now run takes its errors from results.
+  void Error(int code, const QString& description);
+  // OnFileDeleted, during any run.
+  void FileDeleted() { ++files_processed_; }
+  // OnFreeSpaceWipeProgress: keeps the total and says what frmSpaceStatus shows.
+  FreeSpaceView FreeSpaceProgress(int percentage, int64_t kbCleared, int64_t totalFreeSpaceKB,
+                                  const QLocale& locale = QLocale());
+
+  int64_t filesProcessed() const { return files_processed_; }
+  void ResetFilesProcessed() { files_processed_ = 0; }
+  // The total of the latest free-space progress event; 0 before any.
+  int64_t freeSpaceTotalKB() const { return free_space_total_kb_; }
+
+ private:
+  RunState& run_;
+  int64_t files_processed_ = 0;
+  int64_t free_space_total_kb_ = 0;
+};
+
+inline const char* kDriveContentsChanged =
+    "Drive contents changed.  Now including any additional free space in the wipe operation.  "
+    "Please wait...";
+
+}  // namespace corvane
