@@ -8,6 +8,7 @@
 #include "job_list_part.h"
 #include "main_window.h"
 #include "prompt.h"
+#include "quick_bin_part.h"
 #include "runs_part.h"
 
 namespace corvane {
@@ -16,6 +17,7 @@ struct AssembledWindow {
   std::unique_ptr<MainWindow> window;
   JobListPart* jobs = nullptr;  // owned by the window
   RunsPart* runs = nullptr;     // owned by the window
+  QuickBinPart* bin = nullptr;  // owned by the window
 };
 
 AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,

@@ -15,30 +15,13 @@
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
+#include "mountinfo.h"
 
 namespace corvane {
 namespace {
 
 const char* kMaskHint = "*.* means all files found in the folder";
 const char* kSubCaption = "Process any found sub folders beneath chosen folder";
-
-// /proc/self/mountinfo writes blanks and backslashes in paths as octal escapes.
-QString Unescape(const QString& field) {
-  QString out;
-  for (qsizetype i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      bool ok = false;
-      const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-      if (ok) {
-        out += QChar(code);
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
-}
 
 bool ShowImproper(QWidget* owner, Prompt& prompt, const QString& mask, QLineEdit* box) {
   if (MaskIsProper(mask)) return false;
@@ -65,12 +48,9 @@ bool MaskIsProper(const QString& mask) {
 bool IsDriveRoot(const QString& folder) {
   QString path = QDir::cleanPath(folder);
   if (path == "/") return true;
-  QFile file("/proc/self/mountinfo");
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QTextStream in(&file);
-  for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+  for (const QString& line : ReadMountInfo().split('\n', Qt::SkipEmptyParts)) {
     const QStringList fields = line.split(' ');
-    if (fields.size() > 4 && Unescape(fields[4]) == path) return true;
+    if (fields.size() > 4 && UnescapeMountField(fields[4]) == path) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "dropped_paths.h"
 #include "folder_dialogs.h"
 #include "job_dialogs.h"
 #include "job_file.h"
@@ -136,7 +137,7 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (DroppedPaths(drag->mimeData()).isEmpty()) {
+      if (LocalDroppedPaths(drag->mimeData()).isEmpty()) {
         drag->ignore();
       } else {
         drag->acceptProposedAction();
@@ -145,7 +146,7 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      const QStringList paths = DroppedPaths(drop->mimeData());
+      const QStringList paths = LocalDroppedPaths(drop->mimeData());
       if (paths.isEmpty()) {
         drop->ignore();
         return true;
@@ -158,17 +159,6 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QObject::eventFilter(watched, event);
-}
-
-QStringList JobListPart::DroppedPaths(const QMimeData* data) {
-  QStringList paths;
-  if (data == nullptr || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls()) {
-    // A path made absolute without resolving links: a link is listed as the link.
-    if (url.isLocalFile())
-      paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
-  }
-  return paths;
 }
 
 void JobListPart::AddFilesCommand() {

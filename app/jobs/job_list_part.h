@@ -52,8 +52,6 @@ class JobListPart final : public QObject, public MainWindowPart {
   void StartNewJob();
   void OpenJobCommand();
   void DeleteCurrentJob();
-  // Local files and folders of a drop, in order (anything else is ignored).
-  static QStringList DroppedPaths(const class QMimeData* data);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,9 @@
 #include "runs_part.h"
 
+#include <QWidget>
+
+#include "drive_wipe_dialog.h"
+
 namespace corvane {
 
 RunsPart::RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
@@ -19,8 +23,30 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
                         state_.run, rows_, handlers_, seams);
          run.Run();
        }},
+      {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
       {Command::ViewReport, [this] { ShowLastReport(main_window_, state_.app, prompt_); }},
   };
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+void RunsPart::WipeFreeSpace() {
+  QString drive;
+  int32_t passes = 0;
+  {
+    DriveWipeDialog dialog(main_window_, drives(), state_.prefs.Settings.WipePasses);
+    dialog.exec();
+    drive = dialog.drive();
+    passes = dialog.passes();
+  }
+  state_.run.WipeDrive = drive;
+  if (drive.isEmpty()) return;
+  state_.run.WipeDrivePasses = passes;
+  FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, handlers_,
+                   freeSpaceSeams);
+  run.Run();
 }
 
 }  // namespace corvane

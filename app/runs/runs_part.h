@@ -1,8 +1,11 @@
-// The runs in the main window: Wipe Now (WipeNow, mnuActionsWipeNow) and the
-// last report (mnuFileView), over the main window's control PGW1.
+// The runs in the main window: Wipe Now (WipeNow, mnuActionsWipeNow), the
+// free-space wipe (WipeFreeSpace, mnuActionsWipeFreeSpace) and the last report
+// (mnuFileView), over the main window's control PGW1.
 #pragma once
 
 #include "app_state.h"
+#include "drives.h"
+#include "free_space_run.h"
 #include "job_rows_view.h"
 #include "prompt.h"
 #include "run_handlers.h"
@@ -25,8 +28,13 @@ class RunsPart final : public MainWindowPart {
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
 
+  // WipeFreeSpace: frmDriveWipe, then RunFreeSpaceWipe when it chose a drive.
+  void WipeFreeSpace();
+
   // Tests: the seams every later run gets.
   WipeNowSeams seams;
+  FreeSpaceSeams freeSpaceSeams;
+  std::function<DriveList()> drives = SystemDrives;
 
  private:
   QWidget* main_window_;

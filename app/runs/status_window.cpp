@@ -102,25 +102,26 @@ void StatusWindow::CloseByRun() {
   close();
 }
 
-bool StatusWindow::ConfirmCancel() {
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                    RunState& run) {
   // Going on is the safe answer: a stray Enter must not change the run.
-  if (prompt_.Ask(this, "Cancel", kCancelQuestion, PromptIcon::Question, PromptButtons::YesNo,
-                  PromptAnswer::No) == PromptAnswer::No) {
+  if (prompt.Ask(owner, "Cancel", kCancelQuestion, PromptIcon::Question, PromptButtons::YesNo,
+                 PromptAnswer::No) == PromptAnswer::No) {
     return false;
   }
-  control_.CancelCurrentOperation();
-  run_.CancelRequested = true;
+  control.CancelCurrentOperation();
+  run.CancelRequested = true;
   return true;
 }
 
 void StatusWindow::CancelClicked() {
-  if (ConfirmCancel()) CloseByRun();
+  if (AskToCancelRun(this, prompt_, control_, run_)) CloseByRun();
 }
 
 void StatusWindow::closeEvent(QCloseEvent* event) {
   // The run's own close is never refused; the user's (close box, Alt+F4,
   // Escape) only while Cancel is enabled, and through its question.
-  if (!closing_by_run_ && (!cancel_->isEnabled() || !ConfirmCancel())) {
+  if (!closing_by_run_ && (!cancel_->isEnabled() || !AskToCancelRun(this, prompt_, control_, run_))) {
     event->ignore();
     return;
   }

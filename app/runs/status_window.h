@@ -21,6 +21,12 @@ class CPurgewellCtrl;
 
 namespace corvane {
 
+// The question of a progress window's Cancel ("Cancel", Yes and No, No the
+// default); on Yes the control's current operation is cancelled and
+// CancelRequested set. Returns whether it was cancelled.
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                    RunState& run);
+
 class StatusWindow final : public QDialog {
   Q_OBJECT
 
@@ -50,9 +56,6 @@ class StatusWindow final : public QDialog {
   void reject() override;  // Escape: a close request like the close box
 
  private:
-  // The question, and the cancel on Yes; returns whether it was cancelled.
-  bool ConfirmCancel();
-
   Prompt& prompt_;
   purgewell::CPurgewellCtrl& control_;
   RunState& run_;

@@ -76,7 +76,6 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
     if (tool.command != Command::None) bars_->SetAvailable(tool.name, false);
   }
   AddCommand(Command::Preferences, [this] { ShowPreferences(); });
-  AddCommand(Command::QuickWipeBin, [this] { ToggleQuickWipeBin(); });
   AddCommand(Command::Exit, [this] { close(); });
   AddCommand(Command::HelpWebPage, [this] { OpenWebPage(); });
 }
@@ -231,27 +230,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::ShowPreferences() {
   PreferencesDialog dialog(this, state_.prefs.Settings, state_.app.AppFolder, prompt_, *this);
   if (dialog.exec() == QDialog::Accepted) state_.prefs.Settings = dialog.record();
-}
-
-void MainWindow::ToggleQuickWipeBin() {
-  if (state_.bin.QuickBinBusy) {
-    prompt_.Ask(this, "Operation",
-                "An operation is currently being performed.  The QuickWipe Bin cannot be closed.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
-    return;
-  }
-  if (state_.bin.QuickBinOpen) {
-    bars_->SetToolChecked("mnuFileQuickWipeBin", false);
-    setWindowState(state_.bin.MainStateBeforeBin == 2   ? Qt::WindowMaximized
-                   : state_.bin.MainStateBeforeBin == 1 ? Qt::WindowMinimized
-                                                        : Qt::WindowNoState);
-    state_.bin.QuickBinOpen = false;
-  } else {
-    bars_->SetToolChecked("mnuFileQuickWipeBin", true);
-    state_.bin.MainStateBeforeBin = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    setWindowState(Qt::WindowMinimized);
-    state_.bin.QuickBinOpen = true;  // the bin window's own opening sets this once it exists
-  }
 }
 
 void MainWindow::ApplyGridLines(bool on) {

@@ -93,7 +93,6 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void AddPartOwned(std::unique_ptr<MainWindowPart> part);
   void AddCommand(Command command, std::function<void()> run);
   void ShowPreferences();
-  void ToggleQuickWipeBin();
 
   AppState& state_;
   Prompt& prompt_;

@@ -55,6 +55,7 @@ struct MainWindowRig {
     window = std::move(assembled.window);
     jobs = assembled.jobs;
     runs = assembled.runs;
+    bin = assembled.bin;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
 
@@ -65,6 +66,7 @@ struct MainWindowRig {
   std::unique_ptr<MainWindow> window;
   JobListPart* jobs = nullptr;
   RunsPart* runs = nullptr;
+  QuickBinPart* bin = nullptr;
 };
 
 }  // namespace corvane::testing

@@ -66,11 +66,12 @@ TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFileRow(rig.jobs->model(), "/data/a.txt");
   rig.jobs->session().UpdateJobCommands();
-  for (const char* name : {"WipeFreeSpace", "mnuActionsWipeFreeSpace", "mnuFileLaunch",
-                           "mnuHelpContents", "mnuHelpAbout"}) {
+  for (const char* name : {"mnuFileLaunch", "mnuHelpContents", "mnuHelpAbout"}) {
     EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
-  EXPECT_TRUE(rig.window->bars().Tool("mnuFileClose")->isEnabled());
+  for (const char* name : {"mnuFileClose", "WipeFreeSpace", "mnuActionsWipeFreeSpace"}) {
+    EXPECT_TRUE(rig.window->bars().Tool(name)->isEnabled()) << name;
+  }
 }
 
 // One real action of each kind: a menu entry, a tool bar button, a checkable entry.

@@ -1,0 +1,267 @@
+#include "quick_bin.h"
+
+#include <sys/stat.h>
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "control_events.h"
+#include "dialog_frame.h"
+#include "dropped_paths.h"
+#include "folder_count.h"
+#include "progress_bar.h"
+#include "progress_text.h"
+#include "purgewell_ctrl.h"
+
+namespace corvane {
+namespace {
+
+// PathKind as the bin asks it: the entry itself, so a link (even one to a
+// folder) is handed to the control, which removes the link and never its target.
+bool IsFolder(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QPixmap DropPicture() {
+  QPixmap pixmap(380, 67);
+  pixmap.fill(QColor(245, 245, 245));
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(QColor(170, 40, 40), 2, Qt::DashLine);
+  painter.setPen(pen);
+  painter.drawRoundedRect(QRectF(3, 3, 374, 61), 8, 8);
+  const QIcon icon = QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic"));
+  if (!icon.isNull()) painter.drawPixmap(16, 17, icon.pixmap(32, 32));
+  painter.setPen(QColor(60, 60, 60));
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(56, 3, 316, 61), Qt::AlignVCenter | Qt::AlignLeft,
+                   "Drop files here to wipe them");
+  return pixmap;
+}
+
+}  // namespace
+
+QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) : QDialog(owner) {
+  setObjectName("frmQuickErrors");
+  setWindowTitle("QuickWipe Errors");
+  SetFixedBorder(this, /*onTop=*/true);
+  auto* list = new QListWidget(this);
+  list->setObjectName("List1");
+  list->setAccessibleName("Errors");
+  list->addItems(lines);
+  list->setMinimumSize(460, 160);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setObjectName("cmdOK");
+  ok->setAccessibleName("OK");
+  ok->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
+                           std::shared_ptr<purgewell::HostExecutor> executor,
+                           std::function<void()> closed)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
+      bin_(bin),
+      prefs_(prefs),
+      closed_(std::move(closed)),
+      pgw1_(std::make_unique<purgewell::CPurgewellCtrl>(std::move(executor))) {
+  setObjectName("frmQuick");
+  setWindowTitle("QuickWipe Bin");
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  auto* frame = new QGroupBox("QuickWipe Bin", this);
+  frame->setObjectName("Frame1");
+  drop_ = new QLabel(frame);
+  drop_->setObjectName("imgDrop");
+  drop_->setAccessibleName("Drop area");
+  drop_->setPixmap(DropPicture());
+  drop_->setFixedSize(380, 67);
+  drop_->setAcceptDrops(true);
+  drop_->installEventFilter(this);
+  auto* image = new QLabel(this);
+  image->setObjectName("Image1");
+  image->setPixmap(
+      QIcon::fromTheme("dialog-warning", QIcon::fromTheme("dialog-warning-symbolic")).pixmap(32));
+  auto* label1 = new QLabel(kBinWarning, this);
+  label1->setObjectName("Label1");
+  label1->setWordWrap(true);
+  close_ = new QPushButton("&Close Bin", this);
+  close_->setObjectName("cmdCancel");
+  close_->setAccessibleName("Close Bin");
+
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName("StatusBar1");
+  status_bar_->setSizeGripEnabled(false);
+  panel1_ = new QPushButton(status_bar_);
+  panel1_->setObjectName("Panel1");
+  panel1_->setFlat(true);
+  panel1_->setStyleSheet("text-align: left; padding: 0 4px;");
+  panel1_->setFocusPolicy(Qt::TabFocus);
+  SetStatusText(QString());
+  status_bar_->addWidget(panel1_, 1);
+  panel2_ = new QWidget(status_bar_);
+  panel2_->setObjectName("Panel2");
+  panel2_->setFixedWidth(140);
+  pb1_ = new ProgressBarEx(panel2_);
+  pb1_->setObjectName("pb1");
+  pb1_->setAccessibleName("Progress");
+  pb1_->SetPlain(prefs_.Settings.ProgressBarVisualStyles != 1);
+  auto* panel2_layout = new QHBoxLayout(panel2_);
+  panel2_layout->setContentsMargins(2, 2, 2, 2);
+  panel2_layout->addWidget(pb1_);
+  status_bar_->addPermanentWidget(panel2_);
+  pb1_->hide();
+
+  auto* drop_row = new QHBoxLayout(frame);
+  drop_row->addWidget(drop_);
+  auto* text_row = new QHBoxLayout;
+  text_row->addWidget(image, 0, Qt::AlignTop);
+  text_row->addWidget(label1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame);
+  layout->addLayout(text_row);
+  layout->addLayout(buttons);
+  layout->addWidget(status_bar_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  events_ = std::make_unique<ControlEvents>(*pgw1_);
+  connect(events_.get(), &ControlEvents::fileDeleteProgress, this,
+          [this](qint64 bytes, qint64 total, int, const QString& file) {
+            OnProgress(bytes, total, file);
+          });
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  connect(panel1_, &QPushButton::clicked, this, &QuickWipeBin::StatusPanelClicked);
+  bin_.QuickBinOpen = true;
+}
+
+QuickWipeBin::~QuickWipeBin() {
+  events_.reset();  // unadvised before the control goes
+}
+
+QString QuickWipeBin::statusText() const {
+  return panel1_->text();
+}
+
+void QuickWipeBin::SetStatusText(const QString& text) {
+  panel1_->setText(text);
+  panel1_->setAccessibleName(text.isEmpty() ? QString("Status") : text);
+}
+
+void QuickWipeBin::ShowBinProgress(bool show) {
+  pb1_->SetPosition(0);
+  pb1_->setVisible(show);
+}
+
+bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != drop_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (bin_.QuickBinBusy || LocalDroppedPaths(drag->mimeData()).isEmpty()) {
+        drag->ignore();
+      } else {
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QStringList paths = LocalDroppedPaths(drop->mimeData());
+      if (bin_.QuickBinBusy || paths.isEmpty()) {
+        drop->ignore();  // no files: nothing changes, not even the status bar
+        return true;
+      }
+      drop->acceptProposedAction();
+      TakeDrop(paths);
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+void QuickWipeBin::TakeDrop(const QStringList& paths) {
+  if (bin_.QuickBinBusy) return;
+  quick_files_.clear();
+  quick_errors_.clear();
+  close_->setEnabled(false);
+  drop_->setAcceptDrops(false);
+  ShowBinProgress(true);
+  bin_.QuickBinBusy = true;
+  for (const QString& path : paths) {
+    if (!IsFolder(path)) quick_files_.append(path);
+  }
+  // The drop returns to the file manager first; the shredding follows from
+  // the event loop, the bin busy all the while.
+  QTimer::singleShot(0, this, &QuickWipeBin::ProcessDrop);
+}
+
+void QuickWipeBin::ProcessDrop() {
+  const int32_t passes = prefs_.Settings.WipePasses;
+  for (const QString& path : quick_files_) {
+    ClearAttributes(path);
+    if (!pgw1_->DeleteFile(QFile::encodeName(path).toStdString(), passes)) {
+      quick_errors_.append(path + " - " + QString::fromLocal8Bit(pgw1_->LastErrorDescription()));
+    }
+  }
+  SetStatusText(quick_errors_.isEmpty() ? kLastSuccess : kLastErrors);
+  ShowBinProgress(false);
+  drop_->setAcceptDrops(true);
+  bin_.QuickBinBusy = false;
+  close_->setEnabled(true);
+}
+
+void QuickWipeBin::OnProgress(qint64 bytes, qint64 total, const QString& file) {
+  SetStatusText(file);
+  if (total != 0) {
+    pb1_->SetPosition(total > bytes ? RoundPercent(static_cast<double>(bytes) /
+                                                   static_cast<double>(total) * 100.0)
+                                    : 100);
+  }
+}
+
+void QuickWipeBin::StatusPanelClicked() {
+  if (panel1_->text() != kLastErrors) return;
+  // Made anew for every click, so the list holds only the last drop's lines.
+  QuickErrorsWindow errors(this, quick_errors_);
+  errors.exec();
+}
+
+void QuickWipeBin::closeEvent(QCloseEvent* event) {
+  // While a drop is processed the bin stays, whoever asks.
+  if (bin_.QuickBinBusy || !close_->isEnabled()) {
+    event->ignore();
+    return;
+  }
+  bin_.QuickBinOpen = false;
+  event->accept();
+  if (closed_) closed_();
+}
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+// frmDriveWipe (Wipe Drive Free Space): the drive and the security level of a
+// free-space wipe. It takes the drives and the preferred passes in its
+// constructor and gives the choice through getters; the preference itself is
+// never changed by it.
+#pragma once
+
+#include <QDialog>
+
+#include "drives.h"
+
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace corvane {
+
+class DriveWipeDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses);
+
+  void Confirm();  // cmdOK
+
+  // What OK took; empty when the dialog was cancelled or closed.
+  const QString& drive() const { return drive_; }
+  int32_t passes() const { return passes_; }
+
+  static QIcon IconFor(DriveIcon icon);
+
+ private:
+  DriveList drives_;
+  QComboBox* list_;
+  QRadioButton* opt3_;
+  QRadioButton* opt5_;
+  QRadioButton* opt7_;
+  QPushButton* ok_;
+  QString drive_;
+  int32_t passes_ = 0;
+};
+
+}  // namespace corvane

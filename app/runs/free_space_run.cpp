@@ -1,0 +1,128 @@
+#include "free_space_run.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QWidget>
+
+#include "control_events.h"
+#include "drives.h"
+#include "progress_text.h"
+#include "purgewell_ctrl.h"
+#include "wipe_now_run.h"
+
+namespace corvane {
+
+QString FreeSpaceQuestion(const QString& drive) {
+  return "This operation will securely wipe the free space on drive " + drive +
+         ".  The operation can take some time for larger drives.\r\n\r\nAre you sure you wish to "
+         "continue?";
+}
+
+FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                           const SettingsState& prefs, RunState& run, RunHandlers& handlers,
+                           FreeSpaceSeams seams)
+    : main_window_(mainWindow),
+      prompt_(prompt),
+      control_(control),
+      prefs_(prefs),
+      run_(run),
+      handlers_(handlers),
+      seams_(std::move(seams)) {
+  if (!seams_.now) seams_.now = RunTimeText;
+  if (!seams_.folder) {
+    seams_.folder = [](const QString& drive) {
+      return FreeSpaceFolderFor(drive, FreeSpaceFolderCandidates());
+    };
+  }
+  if (!seams_.clear) {
+    seams_.clear = [this](FreeSpaceRun&, const std::string& folder, int32_t passes) {
+      return control_.ClearFreeSpace(folder, passes);
+    };
+  }
+}
+
+void FreeSpaceRun::Yield() {
+  QCoreApplication::processEvents();
+}
+
+void FreeSpaceRun::OnFreeSpaceProgress(int percentage, int64_t kbCleared,
+                                       int64_t totalFreeSpaceKB) {
+  const FreeSpaceView view = handlers_.FreeSpaceProgress(percentage, kbCleared, totalFreeSpaceKB);
+  if (status_) status_->ShowProgress(view);
+  Yield();
+}
+
+void FreeSpaceRun::OnError(int code, const QString& description) {
+  handlers_.Error(code, description);
+}
+
+void FreeSpaceRun::OnFileDeleteProgress(int64_t bytesProcessed, int64_t totalFileSize,
+                                        const QString& file) {
+  // The Wipe Now window's handler: nothing while this run is active.
+  (void)handlers_.FileDeleteProgress(bytesProcessed, totalFileSize, file);
+}
+
+void FreeSpaceRun::Run() {
+  const QString drive = run_.WipeDrive;
+  if (prompt_.Ask(main_window_, "Wipe Operation", FreeSpaceQuestion(drive), PromptIcon::Question,
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+    return;
+  }
+  run_.FreeSpaceRunActive = true;
+  run_.DriveWipeError.clear();
+  run_.CancelRequested = false;
+  const QString started = seams_.now();
+
+  ControlEvents events(control_);
+  QObject::connect(&events, &ControlEvents::freeSpaceWipeProgress,
+                   [this](const QString&, int percentage, qint64 cleared, qint64 total) {
+                     OnFreeSpaceProgress(percentage, cleared, total);
+                   });
+  QObject::connect(&events, &ControlEvents::error,
+                   [this](int code, const QString& text) { OnError(code, text); });
+  QObject::connect(&events, &ControlEvents::fileDeleteProgress,
+                   [this](qint64 bytes, qint64 total, int, const QString& file) {
+                     OnFileDeleteProgress(bytes, total, file);
+                   });
+  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
+
+  main_window_->hide();
+  status_ = new SpaceStatusWindow(main_window_, prompt_, control_, run_,
+                                  prefs_.Settings.ProgressBarVisualStyles != 1);
+  status_->show();
+  status_->repaint();
+  if (seams_.shown) seams_.shown(*status_);
+
+  const std::string folder = QFile::encodeName(seams_.folder(drive)).toStdString();
+  const bool ok = seams_.clear(*this, folder, run_.WipeDrivePasses);
+  // A failure must never end in the success message, even one the control
+  // did not raise as an event.
+  if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
+    run_.DriveWipeError = QString::fromLocal8Bit(control_.LastErrorDescription());
+    if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = "The free space was not wiped.";
+  }
+
+  if (status_) status_->CloseByRun();
+  main_window_->show();
+  const QString ended = seams_.now();
+
+  if (run_.CancelRequested) {
+    prompt_.Ask(main_window_, "Cancelled", kFreeSpaceCancelled, PromptIcon::Information,
+                PromptButtons::Ok);
+  } else if (!run_.DriveWipeError.isEmpty()) {
+    prompt_.Ask(main_window_, "Error",
+                "An error was encountered wiping drive " + drive + ".\r\n\r\nError Details: " +
+                    run_.DriveWipeError,
+                PromptIcon::Information, PromptButtons::Ok);
+  } else {
+    prompt_.Ask(main_window_, "Free Space Wipe Complete",
+                "Drive " + drive + " has been successfully wiped.\r\n\r\nDetails:\r\n\r\n" +
+                    "Wipe Started:  " + started + "\r\nWipe Ended:  " + ended +
+                    "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
+                    "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) +
+                    " KB",
+                PromptIcon::Information, PromptButtons::Ok);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+// RunFreeSpaceWipe: one free-space wipe of the drive chosen in frmDriveWipe.
+// Asks once, hands the drive to the control PGW1 while frmSpaceStatus shows
+// the percentage, and ends with a message that says how it went. Everything
+// runs on the user-interface thread; the control is called synchronously and
+// its events arrive inside the call.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "app_state.h"
+#include "prompt.h"
+#include "run_handlers.h"
+#include "space_status_window.h"
+
+class QWidget;
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+class FreeSpaceRun;
+
+// The run's ways to the world, replaceable in tests.
+struct FreeSpaceSeams {
+  std::function<QString()> now;                   // the start and end time texts
+  std::function<QString(const QString&)> folder;  // the folder handed for a mount point
+  // The control call; the default is PGW1's ClearFreeSpace. A replacement
+  // raises its events through the run's handlers.
+  std::function<bool(FreeSpaceRun&, const std::string& folder, int32_t passes)> clear;
+  std::function<void(SpaceStatusWindow&)> shown;  // the progress window is on screen
+};
+
+class FreeSpaceRun {
+ public:
+  // Everything passed in must outlive the run.
+  FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+               const SettingsState& prefs, RunState& run, RunHandlers& handlers,
+               FreeSpaceSeams seams = {});
+
+  // Runs the wipe of run.WipeDrive with run.WipeDrivePasses.
+  void Run();
+
+  // The handlers of the control's events during the run.
+  void OnFreeSpaceProgress(int percentage, int64_t kbCleared, int64_t totalFreeSpaceKB);
+  void OnError(int code, const QString& description);
+  void OnFileDeleteProgress(int64_t bytesProcessed, int64_t totalFileSize, const QString& file);
+
+  SpaceStatusWindow* window() const { return status_; }
+
+ private:
+  void Yield();
+
+  QWidget* main_window_;
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  const SettingsState& prefs_;
+  RunState& run_;
+  RunHandlers& handlers_;
+  FreeSpaceSeams seams_;
+  QPointer<SpaceStatusWindow> status_;
+};
+
+// The texts of the run's messages.
+QString FreeSpaceQuestion(const QString& drive);
+inline const char* kFreeSpaceCancelled = "The drive wipe operation was cancelled.";
+
+}  // namespace corvane

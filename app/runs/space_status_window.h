@@ -1,0 +1,54 @@
+// frmSpaceStatus: the progress window of a free-space wipe. One bar, a status
+// line and a Cancel button. Its Cancel question is asked at any time of the
+// run, from the button and from the close box alike; the run closes it itself
+// without one. It is destroyed when it closes.
+#pragma once
+
+#include <QDialog>
+
+#include "app_state.h"
+#include "progress_bar.h"
+#include "prompt.h"
+#include "run_handlers.h"
+
+class QLabel;
+class QPushButton;
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+class SpaceStatusWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `plainBars`: the progress-bar visual styles preference is off.
+  SpaceStatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                    RunState& run, bool plainBars);
+
+  // A free-space progress event's view.
+  void ShowProgress(const FreeSpaceView& view);
+  // The run's own close: never refused, asks nothing.
+  void CloseByRun();
+  // cmdCancel.
+  void CancelClicked();
+
+  ProgressBarEx* bar() const { return bar_; }
+  QLabel* statusLabel() const { return status_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;  // Escape: a close request like the close box
+
+ private:
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  RunState& run_;
+  ProgressBarEx* bar_;
+  QLabel* status_;
+  bool closing_by_run_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+#include "dropped_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace corvane {
+
+QStringList LocalDroppedPaths(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+  }
+  return paths;
+}
+
+}  // namespace corvane

@@ -1,0 +1,15 @@
+// What a file manager drops: `text/uri-list` with local `file:` URLs. Other
+// URLs and other data are no files and are left out.
+#pragma once
+
+#include <QStringList>
+
+class QMimeData;
+
+namespace corvane {
+
+// The local paths of `data`, in its order, each made absolute without
+// resolving links (a link stays the link); empty when it holds none.
+QStringList LocalDroppedPaths(const QMimeData* data);
+
+}  // namespace corvane

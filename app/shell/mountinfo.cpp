@@ -1,0 +1,31 @@
+#include "mountinfo.h"
+
+#include <QFile>
+
+namespace corvane {
+
+QString UnescapeMountField(const QString& field) {
+  const QByteArray bytes = field.toUtf8();
+  QByteArray out;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\\' && i + 3 < bytes.size()) {
+      bool ok = false;
+      const int code = bytes.mid(i + 1, 3).toInt(&ok, 8);
+      if (ok && code < 256) {
+        out += static_cast<char>(code);
+        i += 3;
+        continue;
+      }
+    }
+    out += bytes[i];
+  }
+  return QFile::decodeName(out);
+}
+
+QString ReadMountInfo() {
+  QFile file("/proc/self/mountinfo");
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace corvane
