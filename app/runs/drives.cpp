@@ -16,15 +16,15 @@ namespace {
 
 bool IsRemote(const QString& type) {
   static const QSet<QString> kRemote = {
-      "nfs",  "nfs4",     "cifs",      "smb3",        "smbfs",          "ncpfs", "afs",
-      "9p",   "ceph",     "glusterfs", "fuse.sshfs",  "fuse.glusterfs", "fuse.davfs2",
-      "davfs", "fuse.rclone", "fuse.smbnetfs", "fuse.curlftpfs"};
+      "nfs",         "nfs4",  "cifs",        "smb3",          "smbfs",         "ncpfs",
+      "afs",         "9p",    "ceph",        "glusterfs",     "fuse.sshfs",    "fuse.glusterfs",
+      "fuse.davfs2", "davfs", "fuse.rclone", "fuse.smbnetfs", "fuse.curlftpfs"};
   return kRemote.contains(type);
 }
 
 // Images and RAM: nothing of a disk's free space lives there.
 bool IsNeverOffered(const QString& type) {
-  static const QSet<QString> kNever = {"tmpfs", "ramfs", "devtmpfs", "iso9660",
+  static const QSet<QString> kNever = {"tmpfs",    "ramfs",   "devtmpfs", "iso9660",
                                        "squashfs", "overlay", "zram"};
   return kNever.contains(type);
 }
@@ -49,9 +49,8 @@ Drive KindOfBlockDevice(const QString& source, const QString& device, const QStr
   }
   // A partition's facts are its disk's.
   if (!node.isEmpty() && QFileInfo::exists(node + "/partition")) node = node.section('/', 0, -2);
-  const bool removable =
-      (!node.isEmpty() && ReadLine(node + "/removable") == "1") ||
-      node.contains("/usb") || node.contains("/mmc");
+  const bool removable = (!node.isEmpty() && ReadLine(node + "/removable") == "1") ||
+                         node.contains("/usb") || node.contains("/mmc");
   if (removable) {
     drive.label = "Removable Drive";
     drive.icon = DriveIcon::Removable;
@@ -115,20 +114,21 @@ DriveList SystemDrives() {
   return ListDrives(ReadMountInfo());
 }
 
-QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candidates) {
-  const QByteArray mount = QFile::encodeName(mountPoint);
-  struct stat mounted {};
-  if (::stat(mount.constData(), &mounted) != 0) return mountPoint;
-  const auto writable = [](const QByteArray& path) {
-    return ::access(path.constData(), W_OK | X_OK) == 0;
+QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candidates,
+                           const std::function<bool(const QString&)>& mayCreate) {
+  const auto writable = [&mayCreate](const QString& path) {
+    if (mayCreate) return mayCreate(path);
+    return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
   };
-  if (writable(mount)) return mountPoint;
+  struct stat mounted {};
+  if (::stat(QFile::encodeName(mountPoint).constData(), &mounted) != 0) return mountPoint;
+  if (writable(mountPoint)) return mountPoint;
   for (const QString& candidate : candidates) {
     if (candidate.isEmpty()) continue;
     const QByteArray path = QFile::encodeName(candidate);
     struct stat info {};
     if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        info.st_dev == mounted.st_dev && writable(path)) {
+        info.st_dev == mounted.st_dev && writable(candidate)) {
       return candidate;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace corvane {
@@ -38,7 +39,10 @@ DriveList SystemDrives();
 // mount point when the user may create files there; otherwise the first of
 // `candidates` on that same file system where the user may; otherwise the
 // mount point (the control then says why it cannot).
-QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candidates);
+// `mayCreate` says whether the user may create files in a folder (default:
+// access(2) with write and search permission).
+QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candidates,
+                           const std::function<bool(const QString&)>& mayCreate = {});
 
 // The candidates of FreeSpaceFolderFor: home, $TMPDIR, /var/tmp and /tmp.
 QStringList FreeSpaceFolderCandidates();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -25,7 +26,8 @@ inline QString Q(const std::string& s) {
 }
 
 // Runs `act` on the next modal dialog once it is shown (it must close it).
-inline void OnNextDialog(std::function<void(QDialog*)> act) {
+// Returns the watching timer: a test that expects no dialog deletes it.
+inline QTimer* OnNextDialog(std::function<void(QDialog*)> act) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -36,6 +38,7 @@ inline void OnNextDialog(std::function<void(QDialog*)> act) {
     }
   });
   timer->start();
+  return timer;
 }
 
 // A main window over a fresh application folder, with a scripted prompt.
@@ -58,6 +61,11 @@ struct MainWindowRig {
     bin = assembled.bin;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
+  // An earlier run left its first-run marker: no welcome window at activation.
+  void MarkFirstRunDone() const {
+    QFile marker(appFolder() + "sfrun.dat");
+    (void)marker.open(QIODevice::WriteOnly);
+  }
 
   AppState state;
   ScriptedPrompt prompt;

@@ -1,0 +1,252 @@
+// The free-space wipe as a user runs it: frmDriveWipe answered through its
+// controls, the prompts scripted, the control's call replaced by one that
+// raises the events a real wipe raises (no test fills this machine's disk);
+// and one real wipe of a small ext4 image, as root.
+#include "free_space_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app_test_support.h"
+#include "disk_image.h"
+#include "drive_wipe_dialog.h"
+#include "purgewell_ctrl.h"
+#include "space_status_window.h"
+
+namespace corvane::testing {
+namespace {
+
+using Clear = std::function<bool(FreeSpaceRun&, const std::string&, int32_t)>;
+
+class FreeSpaceRunTest : public ::testing::Test {
+ protected:
+  FreeSpaceRunTest() {
+    rig.MarkFirstRunDone();
+    EXPECT_TRUE(rig.window->Load({}));
+    rig.state.prefs.Settings.WipePasses = 3;
+    drive = Q(dir.path());
+    rig.runs->drives = [this] {
+      DriveList list;
+      list.drives.push_back({"/", "Hard Drive", DriveIcon::HardDrive, "8:1"});
+      list.drives.push_back({drive, "Removable Drive", DriveIcon::Removable, "8:17"});
+      list.preselected = 0;
+      return list;
+    };
+    rig.runs->freeSpaceSeams.now = [this] { return QString("T%1").arg(++clock); };
+  }
+  // Chooses the second drive and `option` in frmDriveWipe, then runs with `clear`.
+  void Wipe(Clear clear, const char* option = nullptr) {
+    rig.runs->freeSpaceSeams.clear = [this, clear](FreeSpaceRun& run, const std::string& folder,
+                                                   int32_t passes) {
+      handed_folder = Q(folder);
+      handed_passes = passes;
+      return clear(run, folder, passes);
+    };
+    rig.prompt.asked.clear();
+    OnNextDialog([option](QDialog* dialog) {
+      ASSERT_EQ(dialog->objectName(), "frmDriveWipe");
+      dialog->findChild<QComboBox*>("ICDrives")->setCurrentIndex(1);
+      if (option) dialog->findChild<QRadioButton*>(option)->setChecked(true);
+      dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    rig.window->bars().Tool("mnuActionsWipeFreeSpace")->trigger();
+  }
+  const ScriptedPrompt::Asked& Last() const { return rig.prompt.asked.back(); }
+  QString Success(const QString& kb, int passes = 3) const {
+    return "Drive " + drive + " has been successfully wiped.\r\n\r\nDetails:\r\n\r\n" +
+           "Wipe Started:  T" + QString::number(clock - 1) + "\r\nWipe Ended:  T" +
+           QString::number(clock) + "\r\nSecurity Level:  " + QString::number(passes) +
+           "\r\nFree Space Wiped:  " + kb + " KB";
+  }
+
+  TempDir dir;
+  MainWindowRig rig{dir};
+  QString drive;
+  int clock = 0;
+  QString handed_folder;
+  int32_t handed_passes = 0;
+};
+
+TEST_F(FreeSpaceRunTest, TheThreeEndingsSayWhatHappened) {
+  struct Case {
+    const char* what;
+    Clear clear;
+    QString title;
+    QString text;
+  };
+  const Case cases[] = {
+      {"a figure before any progress event is empty",
+       [](FreeSpaceRun&, const std::string&, int32_t) { return true; }, "Free Space Wipe Complete",
+       ""},
+      {"success with the last total",
+       [](FreeSpaceRun& run, const std::string&, int32_t) {
+         run.OnFreeSpaceProgress(40, 800, 2000);
+         run.OnFreeSpaceProgress(100, 2000, 123456);
+         return true;
+       },
+       "Free Space Wipe Complete", ""},
+      {"no progress event: the previous run's figure",
+       [](FreeSpaceRun&, const std::string&, int32_t) { return true; }, "Free Space Wipe Complete",
+       ""},
+      {"errors: the last description wins",
+       [](FreeSpaceRun& run, const std::string&, int32_t) {
+         run.OnError(28, "first");
+         run.OnError(5, "Input/output error");
+         run.OnError(0, "not an error");
+         return false;
+       },
+       "Error",
+       "An error was encountered wiping drive %1.\r\n\r\nError Details: Input/output error"},
+  };
+  const QStringList figures = {"", "123,456", "123,456"};
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wipe(c.clear);
+    ASSERT_EQ(rig.prompt.asked.size(), 2u);
+    EXPECT_EQ(rig.prompt.asked[0].title, "Wipe Operation");
+    EXPECT_EQ(rig.prompt.asked[0].text, FreeSpaceQuestion(drive));
+    EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);
+    EXPECT_EQ(Last().title, c.title);
+    EXPECT_EQ(Last().icon, PromptIcon::Information);
+    EXPECT_EQ(Last().text, c.text.isEmpty() ? Success(figures[i]) : c.text.arg(drive));
+    EXPECT_TRUE(rig.state.run.FreeSpaceRunActive);
+    EXPECT_EQ(handed_folder, drive);  // a folder the user may write is handed as it is
+    EXPECT_TRUE(rig.window->isVisible());
+    ++i;
+  }
+}
+
+TEST_F(FreeSpaceRunTest, AFailureWithoutAnErrorEventIsNoSuccess) {
+  Wipe([](FreeSpaceRun&, const std::string&, int32_t) { return false; });
+  EXPECT_EQ(Last().title, "Error");
+  EXPECT_THAT(
+      Last().text.toStdString(),
+      ::testing::StartsWith(("An error was encountered wiping drive " + drive).toStdString()));
+}
+
+TEST_F(FreeSpaceRunTest, TheWindowFollowsTheEventsAndFileProgressIsIgnored) {
+  struct Seen {
+    QString status, title;
+    int bar;
+  };
+  std::vector<Seen> seen;
+  Wipe(
+      [&seen](FreeSpaceRun& run, const std::string&, int32_t) {
+        SpaceStatusWindow* window = run.window();
+        const auto look = [&] {
+          seen.push_back(
+              {window->statusLabel()->text(), window->windowTitle(), window->bar()->value()});
+        };
+        look();
+        run.OnFreeSpaceProgress(50, 1024, 2048);
+        look();
+        run.OnFileDeleteProgress(10, 100, "f");  // the Wipe Now handler: nothing
+        look();
+        run.OnFreeSpaceProgress(120, 2458, 2048);
+        look();
+        return true;
+      },
+      "opt5");
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].status, "Preparing free space wipe operation...");
+  EXPECT_EQ(seen[0].title, "Wipe Drive Free Space");
+  EXPECT_EQ(seen[1].status, "Wiped 1,024 KB of 2,048 KB...");
+  EXPECT_EQ(seen[1].title, "50% - Wipe Drive Free Space (" + drive + ")");
+  EXPECT_EQ(seen[1].bar, 50);
+  EXPECT_EQ(seen[2].status, seen[1].status);
+  EXPECT_EQ(seen[2].title, seen[1].title);
+  EXPECT_EQ(seen[3].status, QString(kDriveContentsChanged) + "120%...");
+  EXPECT_EQ(seen[3].title, "100% - Wipe Drive Free Space (" + drive + ")");
+  EXPECT_EQ(seen[3].bar, 100);
+  // The level chosen for this run only.
+  EXPECT_EQ(handed_passes, 5);
+  EXPECT_EQ(rig.state.prefs.Settings.WipePasses, 3);
+  EXPECT_EQ(Last().text, Success("2,048", 5));
+}
+
+TEST_F(FreeSpaceRunTest, ClosingAsksAtAnyTimeAndCancelWinsOverErrors) {
+  bool kept_after_no = false;
+  bool cancel_reached_control = false;  // CancelRequested while the call still runs
+  // No at the first close, Yes at the second.
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No, PromptAnswer::Yes};
+  Wipe([&](FreeSpaceRun& run, const std::string&, int32_t) {
+    run.OnError(5, "Input/output error");
+    QPointer<SpaceStatusWindow> window = run.window();
+    window->close();  // before any progress: asked all the same
+    kept_after_no = window && window->isVisible();
+    window->close();
+    cancel_reached_control = rig.state.run.CancelRequested;
+    return !window;
+  });
+  QStringList titles;
+  for (const auto& asked : rig.prompt.asked) titles << asked.title;
+  EXPECT_EQ(titles, (QStringList{"Wipe Operation", "Cancel", "Cancel", "Cancelled"}));
+  EXPECT_EQ(rig.prompt.asked[1].defaultAnswer, PromptAnswer::No);
+  EXPECT_TRUE(kept_after_no);
+  EXPECT_TRUE(cancel_reached_control);
+  EXPECT_EQ(Last().text, kFreeSpaceCancelled);
+}
+
+TEST_F(FreeSpaceRunTest, CancelAtTheQuestionOrInTheDialogRunsNothing) {
+  bool ran = false;
+  rig.prompt.answers = {PromptAnswer::Cancel};
+  Wipe([&](FreeSpaceRun&, const std::string&, int32_t) { return ran = true; });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(rig.prompt.asked.size(), 1u);
+  EXPECT_FALSE(rig.state.run.FreeSpaceRunActive);
+
+  OnNextDialog([](QDialog* dialog) { dialog->findChild<QPushButton*>("cmdCancel")->click(); });
+  rig.window->OnToolClick("WipeFreeSpace");
+  EXPECT_TRUE(rig.state.run.WipeDrive.isEmpty());
+  EXPECT_FALSE(ran);
+}
+
+TEST(DriveWipeDialogTest, OpensWithThePreferredLevelAndTheRootDrive) {
+  DriveList list;
+  list.drives.push_back({"/data", "Hard Drive", DriveIcon::HardDrive, "8:2"});
+  list.drives.push_back({"/", "Hard Drive", DriveIcon::HardDrive, "8:1"});
+  list.preselected = 1;
+  for (const auto& [passes, option] : std::vector<std::pair<int, const char*>>{
+           {3, "opt3"}, {5, "opt5"}, {7, "opt7"}, {4, "opt7"}}) {
+    SCOPED_TRACE(passes);
+    DriveWipeDialog dialog(nullptr, list, passes);
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>(option)->isChecked());
+    EXPECT_EQ(dialog.findChild<QComboBox*>("ICDrives")->currentText(), "/ - Hard Drive");
+  }
+  DriveWipeDialog empty(nullptr, {}, 3);
+  EXPECT_FALSE(empty.findChild<QPushButton*>("cmdOK")->isEnabled());
+  empty.Confirm();
+  EXPECT_TRUE(empty.drive().isEmpty());
+}
+
+// One real wipe of a small ext4 image through the dialog, the window and PGW1.
+TEST_F(FreeSpaceRunTest, RealWipeOfALoopImage) {
+  purgewell::testing::LoopImage image(dir, "ext4", 24);
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const QString mount = Q(image.mountPoint());
+  rig.runs->drives = SystemDrives;
+  rig.runs->freeSpaceSeams.clear = nullptr;
+  rig.prompt.asked.clear();
+  OnNextDialog([mount](QDialog* dialog) {
+    auto* list = dialog->findChild<QComboBox*>("ICDrives");
+    list->setCurrentIndex(list->findText(mount + " - Hard Drive"));
+    dialog->findChild<QRadioButton*>("opt3")->setChecked(true);
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+  });
+  rig.window->OnToolClick("WipeFreeSpace");
+  ASSERT_EQ(rig.state.run.WipeDrive, mount);
+  ASSERT_FALSE(rig.prompt.asked.empty());
+  EXPECT_EQ(Last().title, "Free Space Wipe Complete") << Last().text.toStdString();
+  EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::EndsWith("Wiped:   KB")));
+  EXPECT_TRUE(QDir(mount).entryList({"PGWTEMP*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane::testing
