@@ -15,13 +15,17 @@
 
 #include "app_test_support.h"
 #include "data_files.h"
+#include "drive_wipe_dialog.h"
 #include "events.h"
 #include "folder_dialogs.h"
 #include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
 #include "purgewell_ctrl.h"
+#include "quick_bin.h"
+#include "run_handlers.h"
 #include "settings_store.h"
+#include "space_status_window.h"
 #include "startup_windows.h"
 #include "tools.h"
 
@@ -395,6 +399,46 @@ TEST_F(MainWindowTest, Screenshot) {
   QApplication::processEvents();
   EXPECT_TRUE(open_job.grab().save(folder + "/open-job.png"));
   open_job.reject();
+}
+
+// The windows of the runs and the bin, for a look at their layout.
+TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  const QString folder =
+      qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
+  QDir().mkpath(folder);
+  DriveList drives;
+  drives.drives = {{"/", "Hard Drive", DriveIcon::HardDrive, "8:1"},
+                   {"/media/stick", "Removable Drive", DriveIcon::Removable, "8:17"},
+                   {"/net/share", "Remote Drive", DriveIcon::Remote, "0:50"}};
+  drives.preselected = 0;
+  DriveWipeDialog drive_wipe(rig.window.get(), drives, 5);
+  drive_wipe.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(drive_wipe.grab().save(folder + "/drive-wipe.png"));
+  drive_wipe.reject();
+
+  rig.state.run.WipeDrive = "/media/stick";
+  RunHandlers handlers(rig.state.run);
+  auto* status = new SpaceStatusWindow(rig.window.get(), rig.prompt, rig.window->control(),
+                                       rig.state.run, false);
+  status->show();
+  status->ShowProgress(handlers.FreeSpaceProgress(37, 1517568, 4101632));
+  QApplication::processEvents();
+  EXPECT_TRUE(status->grab().save(folder + "/space-status.png"));
+  status->CloseByRun();
+
+  purgewell::testing::WriteFile(dir / "dropped.txt", "gone");
+  rig.window->show();
+  rig.window->bars().Tool("mnuFileQuickWipeBin")->trigger();
+  QuickWipeBin* bin = rig.bin->window();
+  ASSERT_NE(bin, nullptr);
+  bin->TakeDrop({Q(dir / "dropped.txt")});
+  for (int i = 0; i < 200 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
+  ASSERT_EQ(bin->statusText(), kLastSuccess);
+  EXPECT_TRUE(bin->grab().save(folder + "/quickwipe-bin.png"));
+  bin->close();
 }
 
 TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {
