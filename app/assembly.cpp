@@ -11,8 +11,8 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
                                                                 prompt, window.bars(), &window));
   assembled.runs = window.AddPart(std::make_unique<RunsPart>(&window, prompt, window.control(),
                                                              state, assembled.jobs->model()));
-  assembled.bin = window.AddPart(std::make_unique<QuickBinPart>(&window, window.bars(), prompt,
-                                                                state.bin, state.prefs));
+  assembled.bin = window.AddPart(
+      std::make_unique<QuickBinPart>(&window, window.bars(), prompt, state.bin, state.prefs));
   return assembled;
 }
 

@@ -40,9 +40,7 @@ void QuickBinPart::Toggle() {
 
 void QuickBinPart::Open() {
   bars_.SetToolChecked("mnuFileQuickWipeBin", true);
-  bin_.MainStateBeforeBin = main_window_->isMinimized()   ? 1
-                            : main_window_->isMaximized() ? 2
-                                                          : 0;
+  bin_.MainStateBeforeBin = main_window_->isMinimized() ? 1 : main_window_->isMaximized() ? 2 : 0;
   main_window_->setWindowState(main_window_->windowState() | Qt::WindowMinimized);
   window_ = new QuickWipeBin(bin_, prefs_, executor_, [this] { Closed(); });
   window_->show();

@@ -111,16 +111,15 @@ void FreeSpaceRun::Run() {
                 PromptButtons::Ok);
   } else if (!run_.DriveWipeError.isEmpty()) {
     prompt_.Ask(main_window_, "Error",
-                "An error was encountered wiping drive " + drive + ".\r\n\r\nError Details: " +
-                    run_.DriveWipeError,
+                "An error was encountered wiping drive " + drive +
+                    ".\r\n\r\nError Details: " + run_.DriveWipeError,
                 PromptIcon::Information, PromptButtons::Ok);
   } else {
     prompt_.Ask(main_window_, "Free Space Wipe Complete",
                 "Drive " + drive + " has been successfully wiped.\r\n\r\nDetails:\r\n\r\n" +
                     "Wipe Started:  " + started + "\r\nWipe Ended:  " + ended +
                     "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
-                    "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) +
-                    " KB",
+                    "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) + " KB",
                 PromptIcon::Information, PromptButtons::Ok);
   }
 }

@@ -121,7 +121,8 @@ void StatusWindow::CancelClicked() {
 void StatusWindow::closeEvent(QCloseEvent* event) {
   // The run's own close is never refused; the user's (close box, Alt+F4,
   // Escape) only while Cancel is enabled, and through its question.
-  if (!closing_by_run_ && (!cancel_->isEnabled() || !AskToCancelRun(this, prompt_, control_, run_))) {
+  if (!closing_by_run_ &&
+      (!cancel_->isEnabled() || !AskToCancelRun(this, prompt_, control_, run_))) {
     event->ignore();
     return;
   }

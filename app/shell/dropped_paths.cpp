@@ -11,7 +11,8 @@ QStringList LocalDroppedPaths(const QMimeData* data) {
   QStringList paths;
   if (data == nullptr || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    if (url.isLocalFile())
+      paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
   }
   return paths;
 }
