@@ -47,6 +47,11 @@ void PrintHelp() {
       "  -v, --verbose    show progress on the terminal\n"
       "      --trace      write every event of the control to standard output, one JSON\n"
       "                   object per line\n"
+      "      --described-order\n"
+      "                   write in 64 KiB requests over 64 KiB regions instead of the\n"
+      "                   default 1 MiB regions, each pattern of a region in one request;\n"
+      "                   the same data in the same order of patterns per region, every\n"
+      "                   pattern on the disk before the next one, only slower\n"
       "  -h, --help       show this help and exit\n"
       "  -V, --version    show the version and exit\n"
       "\n"
@@ -123,7 +128,7 @@ class SignalWatch {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kTraceOption = 1000 };
+  enum { kTraceOption = 1000, kDescribedOrderOption };
   const option options[] = {
       {"passes", required_argument, nullptr, 'n'},
       {"verbose", no_argument, nullptr, 'v'},
@@ -131,6 +136,7 @@ int main(int argc, char** argv) {
       {"pattern", required_argument, nullptr, 'p'},
       {"free-space", no_argument, nullptr, 'f'},
       {"trace", no_argument, nullptr, kTraceOption},
+      {"described-order", no_argument, nullptr, kDescribedOrderOption},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -139,6 +145,7 @@ int main(int argc, char** argv) {
   int32_t passes = 3;
   bool verbose = false;
   bool trace = false;
+  purgewell::WritePlan plan = purgewell::WritePlan::Fast;
   bool recursive = false;
   bool free_space = false;
   const char* pattern = nullptr;
@@ -164,6 +171,9 @@ int main(int argc, char** argv) {
         break;
       case kTraceOption:
         trace = true;
+        break;
+      case kDescribedOrderOption:
+        plan = purgewell::WritePlan::Described;
         break;
       case 'h':
         PrintHelp();
@@ -193,6 +203,7 @@ int main(int argc, char** argv) {
 
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
+  control.SetWritePlan(plan);
   purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr, verbose ? stderr : nullptr,
                                         stderr);
   console.SetTextsNameEntries(free_space || pattern || recursive);

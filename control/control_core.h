@@ -42,6 +42,9 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
 
   // Bytes the file system held back at the end of the last free-space wipe.
   uint64_t HeldBackBytes() const { return held_back_.load(); }
+  // Taken by the next operation.
+  void SetWritePlan(WritePlan plan) { plan_ = plan; }
+  WritePlan GetWritePlan() const { return plan_; }
 
   // Tests: the next worker thread fails to start.
   static std::atomic<bool> failNextThreadStart;
@@ -128,6 +131,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   uint32_t next_cookie_ = 1;
   bool destroying_ = false;
   std::atomic<uint64_t> held_back_{0};
+  WritePlan plan_ = WritePlan::Described;  // the host's thread only
 };
 
 }  // namespace purgewell

@@ -76,11 +76,20 @@ struct OpenFile {
   uint64_t size = 0;
 };
 
+// One piece of a gathered write: `length` bytes at `data`.
+struct WriteSlice {
+  const void* data = nullptr;
+  size_t length = 0;
+};
+
 // Names are resolved inside a folder: `folder` is a descriptor from OpenFolder,
 // or kCurrentFolder, where a name may also be a whole path. A walk that holds
 // its folders open this way stays inside them even when a path in the tree is
 // swapped for a symbolic link while it runs.
 inline constexpr int kCurrentFolder = -100;  // AT_FDCWD
+
+// The most slices one gathered write takes (well under every system's IOV_MAX).
+inline constexpr size_t kMaxWriteSlices = 512;
 
 class PURGEWELL_API Platform {
  public:
@@ -104,6 +113,12 @@ class PURGEWELL_API Platform {
   [[nodiscard]] virtual Result<size_t> WriteAt(int fd, const void* data, size_t length,
                                                uint64_t offset) = 0;
 
+  // Writes the `count` slices one after the other as one request at `offset`
+  // (pwritev; `count` at most kMaxWriteSlices) and returns how many bytes were
+  // written (at least 1). On a write-through descriptor the bytes returned are
+  // on stable storage when it returns. Interrupted calls are retried here.
+  [[nodiscard]] virtual Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                                                     uint64_t offset) = 0;
   // Closes `fd` (a file or a folder); returns 0 or the errno value of a failure.
   [[nodiscard]] virtual int Close(int fd) = 0;
 
@@ -222,6 +237,10 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   }
   Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) override {
     return target_->WriteAt(fd, data, length, offset);
+  }
+  Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                               uint64_t offset) override {
+    return target_->WriteGatherAt(fd, slices, count, offset);
   }
   int Close(int fd) override { return target_->Close(fd); }
   int RenameNoReplace(int folder, const std::string& from, const std::string& to) override {

@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -298,6 +299,23 @@ class PosixPlatform final : public Platform {
     const ssize_t n = Retry([&] { return ::pwrite(fd, data, length, static_cast<off_t>(offset)); });
     if (n < 0) return Result<size_t>::Fail(errno);
     // A regular file that accepts nothing without an error is out of room.
+    if (n == 0 && length > 0) return Result<size_t>::Fail(ENOSPC);
+    return {static_cast<size_t>(n), 0};
+  }
+
+  Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                               uint64_t offset) override {
+    if (count > kMaxWriteSlices) return Result<size_t>::Fail(EINVAL);
+    iovec views[kMaxWriteSlices];
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+      views[i].iov_base = const_cast<void*>(slices[i].data);
+      views[i].iov_len = slices[i].length;
+      length += slices[i].length;
+    }
+    const ssize_t n = Retry(
+        [&] { return ::pwritev(fd, views, static_cast<int>(count), static_cast<off_t>(offset)); });
+    if (n < 0) return Result<size_t>::Fail(errno);
     if (n == 0 && length > 0) return Result<size_t>::Fail(ENOSPC);
     return {static_cast<size_t>(n), 0};
   }

@@ -77,6 +77,14 @@ bool CPurgewellCtrl::IsModified() const {
 void CPurgewellCtrl::CloseEvents() {
   if (auto sink = core_->CurrentSink()) sink->Close();
 }
+void CPurgewellCtrl::SetWritePlan(WritePlan plan) {
+  core_->SetWritePlan(plan);
+}
+
+WritePlan CPurgewellCtrl::GetWritePlan() const {
+  return core_->GetWritePlan();
+}
+
 uint64_t CPurgewellCtrl::HeldBackBytes() const {
   return core_->HeldBackBytes();
 }

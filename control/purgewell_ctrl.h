@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "purgewell_export.h"
 #include "variant.h"
+#include "write_plan.h"
 
 namespace purgewell {
 
@@ -71,6 +72,11 @@ class PURGEWELL_API CPurgewellCtrl {
   // Free space, in bytes, that the file system still held back from every writer
   // when the last free-space wipe had filled it: what no overwrite reached.
   uint64_t HeldBackBytes() const;
+  // How the next operations write their patterns (default: Described, as for
+  // every host of the dispatch interface). Both plans write the same bytes in
+  // the same order per region; Fast uses larger regions and requests.
+  void SetWritePlan(WritePlan plan);
+  WritePlan GetWritePlan() const;
 
  private:
   std::shared_ptr<ControlCore> core_;

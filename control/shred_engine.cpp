@@ -11,6 +11,8 @@ namespace purgewell {
 namespace {
 
 constexpr uint64_t kRegionSize = PatternBuffers::kSize;
+// The fast plan's regions: 16 views of a pattern buffer per request.
+constexpr uint64_t kFastRegionSize = 16 * PatternBuffers::kSize;
 constexpr uint64_t kReportIntervalMs = 1000;
 
 }  // namespace
@@ -141,7 +143,15 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   const Result<StorageInfo> storage = platform_->Storage(fd.get());
   const InPlace verdict = storage.ok() ? JudgeInPlace(storage.value) : InPlace::Unknown;
 
-  if (size > 0) {
+  if (size > 0 && Plan == WritePlan::Fast && size <= kFastRegionSize) {
+    // One region, the whole file: each pattern in one request, the last byte
+    // with the rest, so the length is committed by the first request.
+    WriteCursor cursor{fd.get(), 0};
+    ProgressTotal = size;
+    ProgressDone = 0;
+    if (int error = OverwriteRegion(cursor, size)) return ReportEntryError(error, path);
+  } else if (size > 0) {
+    const uint64_t region_size = Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
     // The last byte first, so the file's full length is committed before the
     // regions are overwritten from the start.
     WriteCursor cursor{fd.get(), size - 1};
@@ -153,7 +163,7 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     ProgressTotal = size - 1;
     ProgressDone = 0;
     while (ProgressDone < ProgressTotal) {
-      const uint64_t chunk = std::min(kRegionSize, ProgressTotal - ProgressDone);
+      const uint64_t chunk = std::min(region_size, ProgressTotal - ProgressDone);
       if (int error = OverwriteRegion(cursor, chunk)) return ReportEntryError(error, path);
       ProgressDone += chunk;
     }
@@ -212,20 +222,16 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
       const uint8_t* pattern = patterns->buffer(b);
       uint64_t written = 0;
       while (written < length) {
-        // Longer regions repeat the buffer; a short write resumes where the
-        // pattern left off.
-        const uint64_t in_buffer = written % kRegionSize;
-        const size_t request =
-            static_cast<size_t>(std::min(kRegionSize - in_buffer, length - written));
-        const Result<size_t> wrote =
-            platform_->WriteAt(cursor.fd, pattern + in_buffer, request, cursor.position);
+        const Result<size_t> wrote = WritePattern(cursor, pattern, written, length);
         if (!wrote.ok()) return wrote.error;
         written += wrote.value;
         cursor.position += wrote.value;
         if (ReportProgress) {
           const uint64_t now = platform_->TickMs();
           if (now - last_report > kReportIntervalMs) {
-            RaiseProgress(ProgressDone + written, static_cast<int32_t>(pass));
+            // The fast plan counts only bytes whose patterns have all landed.
+            RaiseProgress(ProgressDone + (Plan == WritePlan::Fast ? 0 : written),
+                          static_cast<int32_t>(pass));
             last_report = now;
           }
         }
@@ -234,6 +240,27 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
   }
   if (ReportProgress) RaiseProgress(ProgressDone + (Passes > 0 ? length : 0), Low32(Passes));
   return 0;
+}
+
+Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8_t* pattern,
+                                          uint64_t written, uint64_t length) {
+  // Longer regions repeat the buffer; a short write resumes where the pattern
+  // left off.
+  uint64_t in_buffer = written % kRegionSize;
+  uint64_t left = length - written;
+  if (Plan == WritePlan::Described) {
+    const size_t request = static_cast<size_t>(std::min(kRegionSize - in_buffer, left));
+    return platform_->WriteAt(cursor.fd, pattern + in_buffer, request, cursor.position);
+  }
+  WriteSlice slices[kMaxWriteSlices];
+  size_t count = 0;
+  while (left > 0 && count < kMaxWriteSlices) {
+    const uint64_t piece = std::min(kRegionSize - in_buffer, left);
+    slices[count++] = {pattern + in_buffer, static_cast<size_t>(piece)};
+    left -= piece;
+    in_buffer = 0;
+  }
+  return platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
 }
 
 std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::string& name,

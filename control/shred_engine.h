@@ -12,6 +12,7 @@
 #include "notification.h"
 #include "platform.h"
 #include "purgewell_export.h"
+#include "write_plan.h"
 
 namespace purgewell {
 
@@ -66,6 +67,12 @@ class CShredEngine {
   // Overwrites `length` bytes from the cursor's position `Passes` times, each pass
   // zeros, ones, random. Returns 0, or the errno value that stopped it (ECANCELED
   // after reporting the cancellation itself; other failures are not reported here).
+  //
+  // Invariant, whatever the plan: the patterns reach the region in the order
+  // zeros, ones, random, pass after pass; every request is write-through and the
+  // next one is issued only when it has completed, so each pattern is on stable
+  // storage over the whole region before the next pattern is written to it; every
+  // byte of the region gets every pattern of every pass.
   int OverwriteRegion(WriteCursor& cursor, uint64_t length);
 
   // Renames `name` of `folder` (the entry `self`, known as `path`) through the 26
@@ -84,6 +91,7 @@ class CShredEngine {
   // Fields of the running (or last) operation. The host's thread writes Passes,
   // ErrorNumber, ErrorText and SinkWindow only before the worker starts.
   uint32_t Passes = 0;
+  WritePlan Plan = WritePlan::Described;
   bool IncludeSubfolders = false;
   std::string CurrentFileName;
   uint64_t ProgressTotal = 0;
@@ -117,6 +125,10 @@ class CShredEngine {
   void RaiseFreeSpace(const std::string& drive, uint64_t written, uint64_t totalFree);
   void Raise(Notification n);
   void RaiseProgress(uint64_t done, int32_t pass);
+  // One write request of `pattern` at the cursor, `written` bytes into a region
+  // of `length`: 64 KiB at most (Described) or many views of the buffer (Fast).
+  Result<size_t> WritePattern(const WriteCursor& cursor, const uint8_t* pattern, uint64_t written,
+                              uint64_t length);
 
   std::shared_ptr<Platform> platform_;
 };

@@ -90,6 +90,7 @@ QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
   setObjectName("frmQuick");
   setWindowTitle("QuickWipe Bin");
   setAttribute(Qt::WA_DeleteOnClose);
+  pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
 
   auto* frame = new QGroupBox("QuickWipe Bin", this);
   frame->setObjectName("Frame1");

@@ -66,6 +66,8 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   bars_->Build(Tools(), ToolImage);
   executor_ = std::make_shared<QtHostExecutor>();
   pgw1_ = std::make_unique<purgewell::CPurgewellCtrl>(executor_);
+  // Large requests: the same patterns in the same order, at the device's speed.
+  pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
 
   connect(bars_, &CommandBars::toolClick, this, &MainWindow::OnToolClick);
   connect(bars_, &CommandBars::menuPopup, this, &MainWindow::OnMenuPopup);

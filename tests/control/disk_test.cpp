@@ -26,20 +26,39 @@ void WriteDurably(const std::string& path, const std::string& marker, int copies
   ::sync();
 }
 
-TEST(DiskTest, ShreddedFileLeavesNoTraceOnExt4) {
-  TempDir dir;
-  LoopImage image(dir, "ext4", 32);
-  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+TEST(DiskTest, ShreddedFileLeavesNoTraceWithEitherPlan) {
+  struct Case {
+    const char* type;
+    int megabytes;
+    const char* mkfs;
+    WritePlan plan;
+  };
+  const Case cases[] = {
+      {"ext4", 32, "", WritePlan::Described},
+      {"ext4", 32, "", WritePlan::Fast},
+      {"xfs", 320, "-f", WritePlan::Described},
+      {"xfs", 320, "-f", WritePlan::Fast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.plan == WritePlan::Fast ? " fast" : " described"));
+    TempDir dir;
+    LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
+    if (!image.ready()) {
+      if (std::string(c.type) == "ext4") GTEST_SKIP() << image.skipReason();
+      std::printf("skipped %s: %s\n", c.type, image.skipReason().c_str());
+      continue;
+    }
+    const std::string marker = UniqueMarker();
+    const std::string path = image.mountPoint() + "/secret.txt";
+    WriteDurably(path, marker, 100000);  // several regions of either plan
 
-  const std::string marker = UniqueMarker();
-  const std::string path = image.mountPoint() + "/secret.txt";
-  WriteDurably(path, marker, 20000);  // several regions' worth
-
-  Host host;
-  EXPECT_TRUE(host.control->DeleteFile(path, 1));
-  EXPECT_FALSE(Exists(path));
-  ASSERT_TRUE(image.Unmount());
-  EXPECT_FALSE(image.ImageContains(marker));
+    Host host;
+    host.control->SetWritePlan(c.plan);
+    EXPECT_TRUE(host.control->DeleteFile(path, 1)) << host.control->LastErrorDescription();
+    EXPECT_FALSE(Exists(path));
+    ASSERT_TRUE(image.Unmount());
+    EXPECT_FALSE(image.ImageContains(marker));
+  }
 }
 
 TEST(DiskTest, PlainDeletionLeavesTheDataForTheScanToFind) {
@@ -237,17 +256,21 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
     const char* mkfs;
     bool everyBlockReachable;
     size_t blockSize;  // for counting the blocks a marker survives in
+    WritePlan plan = WritePlan::Described;
   };
   const Case cases[] = {
       // ext4 with 1 KiB blocks keeps its very last free block from every writer
       // and counts it as used, so not even the held-back figure can show it.
       {"ext4", 32, "-b 1024", false, 1024},
       {"ext4", 32, "-b 4096", true, 4096},
+      {"ext4", 32, "-b 4096", true, 4096, WritePlan::Fast},
       {"btrfs", 160, "", true, 4096},
       {"xfs", 320, "-f", false, 4096},
+      {"xfs", 320, "-f", false, 4096, WritePlan::Fast},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + c.mkfs);
+    const char* plan = c.plan == WritePlan::Fast ? " fast" : "";
+    SCOPED_TRACE(std::string(c.type) + " " + c.mkfs + plan);
     TempDir dir;
     LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
     if (!image.ready()) {
@@ -262,6 +285,7 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
     for (int i = 0; i < 12; ++i) DeleteOrdinarily(image.mountPoint() + "/old" + std::to_string(i));
 
     Host host;
+    host.control->SetWritePlan(c.plan);
     EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
         << host.control->LastErrorDescription();
     const uint64_t held_back = host.control->HeldBackBytes();
@@ -275,7 +299,7 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
       // One block at most: what survives is the size of the last free block.
       EXPECT_LE(image.ImageCount(marker) * marker.size(), c.blockSize);
     }
-    std::printf("%s %s: marker %s, held back %llu KiB\n", c.type, c.mkfs,
+    std::printf("%s %s%s: marker %s, held back %llu KiB\n", c.type, c.mkfs, plan,
                 remains ? "remains" : "gone", static_cast<unsigned long long>(held_back / 1024));
   }
 }

@@ -68,6 +68,21 @@ TEST_P(PlatformContractTest, WriteAtWritesInPlaceWithoutTruncating) {
   EXPECT_EQ(ReadFile(dir / "f"), "abcXYfgh");
 }
 
+TEST_P(PlatformContractTest, GatheredWriteLaysItsSlicesDownInOrder) {
+  WriteFile(dir / "f", "abcdefghij");
+  auto opened = platform->OpenForOverwrite(kCurrentFolder, dir / "f");
+  ASSERT_TRUE(opened.ok());
+  const WriteSlice slices[] = {{"XY", 2}, {"Z", 1}, {"XY", 2}};
+  auto wrote = platform->WriteGatherAt(opened.value.fd, slices, 3, 2);
+  ASSERT_TRUE(wrote.ok());
+  EXPECT_EQ(wrote.value, 5u);
+  std::vector<WriteSlice> too_many(kMaxWriteSlices + 1, WriteSlice{"Q", 1});
+  EXPECT_EQ(platform->WriteGatherAt(opened.value.fd, too_many.data(), too_many.size(), 0).error,
+            EINVAL);
+  EXPECT_EQ(platform->Close(opened.value.fd), 0);
+  EXPECT_EQ(ReadFile(dir / "f"), "abXYZXYhij");
+}
+
 TEST_P(PlatformContractTest, RenameNeverReplacesAnExistingEntry) {
   WriteFile(dir / "a", "first");
   WriteFile(dir / "b", "second");

@@ -97,37 +97,61 @@ Result<OpenFile> RecordingPlatform::OpenForOverwrite(int folder, const std::stri
   return PlatformWrapper::OpenForOverwrite(folder, name);
 }
 
-Result<size_t> RecordingPlatform::WriteAt(int fd, const void* data, size_t length,
-                                          uint64_t offset) {
+namespace {
+
+// Which pattern buffer `data` points into, or -1.
+int PatternOf(const void* data) {
+  if (const PatternBuffers* p = PatternBuffers::Get()) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < 3; ++i) {
+      if (bytes >= p->buffer(i) && bytes < p->buffer(i) + PatternBuffers::kSize) return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int pattern, int views) {
   int number;
   {
     std::lock_guard lock(mutex_);
     number = ++write_count_;
   }
   if (number == hookWriteNumber && hook) hook();
-  if (number == failWriteNumber) return Result<size_t>::Fail(failWriteError);
-  {
-    std::lock_guard lock(mutex_);
-    if (auto it = fill_sizes_.find(fd); it != fill_sizes_.end() && capacity) {
-      const uint64_t end = std::max(it->second, offset + length);
-      uint64_t total = 0;
-      for (const auto& [other, size] : fill_sizes_) total += other == fd ? end : size;
-      if (total > *capacity) return Result<size_t>::Fail(ENOSPC);
-      it->second = end;
-    }
+  if (number == failWriteNumber) return failWriteError;
+  std::lock_guard lock(mutex_);
+  if (auto it = fill_sizes_.find(fd); it != fill_sizes_.end() && capacity) {
+    const uint64_t end = std::max(it->second, offset + length);
+    uint64_t total = 0;
+    for (const auto& [other, size] : fill_sizes_) total += other == fd ? end : size;
+    if (total > *capacity) return ENOSPC;
+    it->second = end;
   }
-  int pattern = -1;
-  if (const PatternBuffers* p = PatternBuffers::Get()) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (int i = 0; i < 3; ++i) {
-      if (bytes >= p->buffer(i) && bytes < p->buffer(i) + PatternBuffers::kSize) pattern = i;
-    }
-  }
-  {
-    std::lock_guard lock(mutex_);
-    writes_.push_back({offset, length, pattern});
+  writes_.push_back({offset, length, pattern, views});
+  return 0;
+}
+
+Result<size_t> RecordingPlatform::WriteAt(int fd, const void* data, size_t length,
+                                          uint64_t offset) {
+  if (int error = BeforeWrite(fd, offset, length, PatternOf(data), 1)) {
+    return Result<size_t>::Fail(error);
   }
   return PlatformWrapper::WriteAt(fd, data, length, offset);
+}
+
+Result<size_t> RecordingPlatform::WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                                                uint64_t offset) {
+  size_t length = 0;
+  int pattern = count > 0 ? PatternOf(slices[0].data) : -1;
+  for (size_t i = 0; i < count; ++i) {
+    length += slices[i].length;
+    if (PatternOf(slices[i].data) != pattern) pattern = -1;
+  }
+  if (int error = BeforeWrite(fd, offset, length, pattern, static_cast<int>(count))) {
+    return Result<size_t>::Fail(error);
+  }
+  return PlatformWrapper::WriteGatherAt(fd, slices, count, offset);
 }
 
 int RecordingPlatform::Close(int fd) {

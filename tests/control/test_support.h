@@ -45,7 +45,8 @@ std::vector<std::string> ListNames(const std::string& folder);  // sorted
 struct WriteCall {
   uint64_t offset;
   size_t length;
-  int pattern;  // 0 zeros, 1 ones, 2 random, -1 other data
+  int pattern;    // 0 zeros, 1 ones, 2 random, -1 other data
+  int views = 1;  // the slices of a gathered request; 1 for a plain write
   bool operator==(const WriteCall&) const = default;
 };
 
@@ -58,6 +59,8 @@ class RecordingPlatform final : public PlatformWrapper {
   Result<EntryInfo> Lookup(int folder, const std::string& name) override;
   Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) override;
   Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) override;
+  Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                               uint64_t offset) override;
   int Close(int fd) override;
   int RenameNoReplace(int folder, const std::string& from, const std::string& to) override;
   int Unlink(int folder, const std::string& name) override;
@@ -105,6 +108,9 @@ class RecordingPlatform final : public PlatformWrapper {
 
  private:
   void Record(const std::string& call);
+  // The shared steps of both writes: counting, the hook, injected failures and
+  // the pretend capacity, then the record. Returns 0 or the error to fail with.
+  int BeforeWrite(int fd, uint64_t offset, size_t length, int pattern, int views);
 
   mutable std::mutex mutex_;
   std::vector<WriteCall> writes_;

@@ -160,6 +160,11 @@ class WritesNowhere final : public PlatformWrapper {
  public:
   WritesNowhere() : PlatformWrapper(MakePosixPlatform()) {}
   Result<size_t> WriteAt(int, const void*, size_t length, uint64_t) override { return {length, 0}; }
+  Result<size_t> WriteGatherAt(int, const WriteSlice* slices, size_t count, uint64_t) override {
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) length += slices[i].length;
+    return {length, 0};
+  }
 };
 
 TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
