@@ -1,12 +1,13 @@
 // The cost of shredding a folder tree of many small files.
 //
-// Three runs over trees of the same shape (--files one-byte files in folders of
-// 100): DeleteDirectory with 3 passes; the same system calls issued directly
+// Runs over trees of the same shape (--files files of --bytes bytes, default 1,
+// in folders of 100): DeleteDirectory with 3 passes in the described and in the
+// fast write plan; for one-byte files the same system calls issued directly
 // (per file 9 write-through writes of its byte, 26 renames, one unlink; per
 // folder one rmdir); and `rm -r`. Then peak memory of DeleteDirectory for a tree
 // a tenth the size against the full tree, each in a child process of its own.
 //
-//   bench_tree [--dir DIR] [--files N]
+//   bench_tree [--dir DIR] [--files N] [--bytes N]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,7 +29,10 @@ namespace {
 
 constexpr int kPerFolder = 100;
 
+size_t g_bytes = 1;
+
 std::string MakeTree(const std::string& base, const std::string& name, int files) {
+  const std::string content(g_bytes, 'x');
   const std::string root = base + "/" + name;
   ::mkdir(root.c_str(), 0700);
   for (int i = 0; i < files; ++i) {
@@ -36,7 +40,7 @@ std::string MakeTree(const std::string& base, const std::string& name, int files
     if (i % kPerFolder == 0) ::mkdir(folder.c_str(), 0700);
     const std::string file = folder + "/file" + std::to_string(i) + ".txt";
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::write(fd, "x", 1) != 1) {
+    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(g_bytes)) {
       std::perror(file.c_str());
       std::exit(1);
     }
@@ -46,9 +50,11 @@ std::string MakeTree(const std::string& base, const std::string& name, int files
   return root;
 }
 
-bool ShredTree(const std::string& root) {
+bool ShredTree(const std::string& root,
+               purgewell::WritePlan plan = purgewell::WritePlan::Described) {
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
+  control.SetWritePlan(plan);
   return control.DeleteDirectory(root, 3);
 }
 
@@ -100,15 +106,24 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--dir") dir = argv[i + 1];
     if (option == "--files") files = std::atoi(argv[i + 1]);
+    if (option == "--bytes") g_bytes = std::strtoull(argv[i + 1], nullptr, 10);
   }
+  if (g_bytes == 0) g_bytes = 1;
   const std::string base = dir + "/purgewell-bench-tree-" + std::to_string(::getpid());
   ::mkdir(base.c_str(), 0700);
 
   std::string root = MakeTree(base, "control", files);
   bool ok = true;
   const double control_s = bench::Time([&] { ok = ShredTree(root); }).seconds;
-  root = MakeTree(base, "direct", files);
-  const double direct_s = bench::Time([&] { DirectCalls(root, files); }).seconds;
+  root = MakeTree(base, "fast", files);
+  bool fast_ok = true;
+  const double fast_s =
+      bench::Time([&] { fast_ok = ShredTree(root, purgewell::WritePlan::Fast); }).seconds;
+  double direct_s = 0;
+  if (g_bytes == 1) {
+    root = MakeTree(base, "direct", files);
+    direct_s = bench::Time([&] { DirectCalls(root, files); }).seconds;
+  }
   root = MakeTree(base, "rm", files);
   const double rm_s = bench::Time([&] { std::system(("rm -r '" + root + "'").c_str()); }).seconds;
 
@@ -116,14 +131,18 @@ int main(int argc, char** argv) {
   const long full_kib = PeakMemoryKiB(base, files);
   ::rmdir(base.c_str());
 
-  std::printf("tree of %d one-byte files in folders of %d, in %s\n", files, kPerFolder,
+  std::printf("tree of %d files of %zu bytes in folders of %d, in %s\n", files, g_bytes, kPerFolder,
               dir.c_str());
   std::printf("DeleteDirectory, 3 passes: %8.2f s  %8.0f files/s%s\n", control_s, files / control_s,
               ok ? "" : "  (reported an error)");
-  std::printf("same calls issued directly: %7.2f s  %8.0f files/s  ratio %.3f\n", direct_s,
-              files / direct_s, direct_s / control_s);
+  std::printf("the same, fast plan:        %7.2f s  %8.0f files/s%s  ratio %.3f\n", fast_s,
+              files / fast_s, fast_ok ? "" : "  (reported an error)", control_s / fast_s);
+  if (g_bytes == 1) {
+    std::printf("same calls issued directly: %7.2f s  %8.0f files/s  ratio %.3f\n", direct_s,
+                files / direct_s, direct_s / control_s);
+  }
   std::printf("rm -r:                      %7.2f s  %8.0f files/s\n", rm_s, files / rm_s);
   std::printf("peak memory: %ld KiB for %d files, %ld KiB for %d files\n", small_kib, files / 10,
               full_kib, files);
-  return ok ? 0 : 1;
+  return ok && fast_ok ? 0 : 1;
 }
