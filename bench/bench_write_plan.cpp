@@ -1,9 +1,9 @@
 // The two write plans on one disk, in one run: DeleteFile with the fast plan
 // against `shred` writing the same bytes (-n 3 against shred -n 9), against the
 // described plan, and against a direct 1 MiB O_DIRECT write of the same size
-// (`dd oflag=direct bs=1M`); then, as root, a free-space wipe with the fast plan
-// against a direct 1 MiB O_DIRECT fill of the same ext4 image, per byte
-// written. Peak memory (max RSS) is printed after each step.
+// (`dd oflag=direct bs=1M`, as many bytes as the shredders write); then, as root, a free-space wipe
+// with the fast plan against a direct 1 MiB O_DIRECT fill of the same ext4 image, per byte written.
+// Peak memory (max RSS) is printed after each step.
 //
 //   bench_write_plan [--dir DIR] [--size MIB] [--image MIB]
 #include <fcntl.h>
@@ -47,15 +47,17 @@ void MakeFile(const std::string& path, uint64_t size) {
   ::close(fd);
 }
 
-// `dd oflag=direct bs=1M` over the file once; returns whether it all went.
-bool WriteDirect(const std::string& path, uint64_t size) {
+// `dd oflag=direct bs=1M` over the file `times` times; returns whether it all went.
+bool WriteDirect(const std::string& path, uint64_t size, int times) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_DIRECT);
   if (fd < 0) return false;
   void* buffer = std::aligned_alloc(4096, kMiB);
   std::memset(buffer, 0x5A, kMiB);
   bool ok = true;
-  for (uint64_t offset = 0; ok && offset < size; offset += kMiB) {
-    ok = ::pwrite(fd, buffer, kMiB, static_cast<off_t>(offset)) == static_cast<ssize_t>(kMiB);
+  for (int time = 0; time < times; ++time) {
+    for (uint64_t offset = 0; ok && offset < size; offset += kMiB) {
+      ok = ::pwrite(fd, buffer, kMiB, static_cast<off_t>(offset)) == static_cast<ssize_t>(kMiB);
+    }
   }
   ok = ok && ::fdatasync(fd) == 0;
   std::free(buffer);
@@ -132,9 +134,9 @@ int main(int argc, char** argv) {
 
   MakeFile(path, size);
   bool direct_ok = false;
-  const bench::Measure direct = bench::Time([&] { direct_ok = WriteDirect(path, size); });
-  const double direct_rate = Rate(static_cast<double>(size), direct.seconds);
-  std::printf("%-34s %8.1f MiB/s  %7.2f s%s\n", "direct 1 MiB O_DIRECT, once:", direct_rate,
+  const bench::Measure direct = bench::Time([&] { direct_ok = WriteDirect(path, size, 9); });
+  const double direct_rate = Rate(written, direct.seconds);
+  std::printf("%-34s %8.1f MiB/s  %7.2f s%s\n", "direct 1 MiB O_DIRECT, 9 times:", direct_rate,
               direct.seconds, direct_ok ? "" : "  (failed)");
   ::unlink(path.c_str());
   std::printf("fast / shred: %.2f   fast / described: %.2f   fast / direct: %.2f\n",
