@@ -1,19 +1,62 @@
-// Where a run hands its report to the report window. The report window
-// (frmPrintReport) comes with its own feature; until then loading builds
-// nothing and showing shows nothing.
+// frmPrintReport (Corvane Report): the report of the last Wipe Now run, built
+// from Report.dat, in a print preview over the whole window with page
+// navigation, zoom, Print and Save as PDF. Loading it also writes Report.rtf
+// beside Report.dat. A run loads it hidden after every run (a hidden one from
+// an earlier run is discarded); it is shown modally, and destroyed when closed.
 #pragma once
 
+#include <QDialog>
 #include <QString>
+#include <memory>
+#include <optional>
 
-class QWidget;
+#include "prompt.h"
+#include "report_document.h"
+
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
 
 namespace corvane {
 
-// Builds the report window from `reportPath` without showing it (a hidden one
-// from an earlier run is discarded first).
-void LoadReportWindow(QWidget* owner, const QString& reportPath);
-// Shows the report window modally over `owner`, built from `reportPath` when
-// none is loaded.
-void ShowReportWindow(QWidget* owner, const QString& reportPath);
+class ReportWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument document, QString pdfFolder);
+  ~ReportWindow() override;
+
+  const ReportDocument& document() const { return document_; }
+  int pageCount() const;
+  int currentPage() const;
+
+  // The tool bar's commands.
+  void Print();
+  void SaveAsPdf();
+
+ private:
+  void PageChanged();
+
+  Prompt& prompt_;
+  ReportDocument document_;
+  QString pdf_folder_;
+  std::unique_ptr<QPrinter> printer_;
+  QPrintPreviewWidget* preview_;
+  QLabel* page_label_;
+};
+
+// Reads `reportPath` (Report.dat), builds the document with `fontSize` and
+// writes Report.rtf beside it; nothing when the file cannot be read.
+std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int fontSize);
+
+// Builds the report window from `reportPath` without showing it; a hidden one
+// from an earlier run is discarded first.
+void LoadReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
+// Shows the report window modally over `owner`: the loaded one, else one built
+// from `reportPath` now. The window is destroyed when it closes. False when
+// there was no report to show.
+bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
+// The window loaded and not yet shown, if any (tests).
+ReportWindow* LoadedReportWindow();
 
 }  // namespace corvane

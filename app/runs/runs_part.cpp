@@ -24,7 +24,10 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
          run.Run();
        }},
       {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
-      {Command::ViewReport, [this] { ShowLastReport(main_window_, state_.app, prompt_); }},
+      {Command::ViewReport,
+       [this] {
+         ShowLastReport(main_window_, state_.app, prompt_, state_.prefs.Settings.ReportFontSize);
+       }},
   };
 }
 

@@ -186,7 +186,9 @@ void WipeNowRun::Run() {
   run_.ReportFiles.clear();
   run_.ReportErrors.clear();
   // 17: both report files describe this run, whether or not it is viewed.
-  if (written == 0) LoadReportWindow(main_window_, report_path);
+  if (written == 0) {
+    LoadReportWindow(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
+  }
 
   // 18 to 20.
   if (status_) status_->CloseByRun();
@@ -200,7 +202,7 @@ void WipeNowRun::Run() {
   if (prompt_.Ask(main_window_, "Wipe Operation",
                   run_.CancelRequested ? kWipeCancelled : kWipeComplete, PromptIcon::Question,
                   PromptButtons::YesNo) != PromptAnswer::No) {
-    ShowReportWindow(main_window_, report_path);
+    ShowReportWindow(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
   }
 }
 
@@ -219,17 +221,11 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
   return ReplaceFile(path, bytes, app.JobsFolder() + jobName + ".tmp", failStep);
 }
 
-void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt) {
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize) {
   const QString path = app.ReportFolder() + "Report.dat";
   const QFileInfo info(path);
-  if (info.isFile() && !info.isHidden()) {
-    ShowReportWindow(owner, path);
-    return;
-  }
+  if (info.isFile() && !info.isHidden() && ShowReportWindow(owner, prompt, path, fontSize)) return;
   prompt.Ask(owner, "No Report", kNoReport, PromptIcon::Information, PromptButtons::Ok);
 }
-
-void LoadReportWindow(QWidget*, const QString&) {}
-void ShowReportWindow(QWidget*, const QString&) {}
 
 }  // namespace corvane

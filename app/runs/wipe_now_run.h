@@ -71,7 +71,7 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
                       int failStep = 0);
 
 // mnuFileView: the report window over Report.dat, or the "No Report" message.
-void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt);
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize);
 
 inline const char* kNoItemsFound =
     "All listed items in your current Job were not found at their defined locations and may "

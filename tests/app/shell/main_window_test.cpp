@@ -23,6 +23,7 @@
 #include "job_rows.h"
 #include "purgewell_ctrl.h"
 #include "quick_bin.h"
+#include "report_window.h"
 #include "run_handlers.h"
 #include "settings_store.h"
 #include "space_status_window.h"
@@ -439,6 +440,18 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   ASSERT_EQ(bin->statusText(), kLastSuccess);
   EXPECT_TRUE(bin->grab().save(folder + "/quickwipe-bin.png"));
   bin->close();
+
+  ReportData report{"Weekly",
+                    "12/12/26 1:00:00 PM",
+                    {"/home/user/Documents"},
+                    {"/home/user/secret.txt", "/home/user/notes.odt"},
+                    {"/home/user/locked.db - Operation not permitted"}};
+  ReportWindow report_window(rig.window.get(), rig.prompt,
+                             BuildReportDocument(report, 10, ReportLogo()), rig.appFolder());
+  report_window.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(report_window.grab().save(folder + "/report-window.png"));
+  report_window.close();
 }
 
 TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {

@@ -1,0 +1,172 @@
+#include "report_window.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data_files.h"
+
+namespace corvane {
+namespace {
+
+QPointer<ReportWindow> g_loaded;
+
+QAction* Tool(QToolBar* bar, const char* name, const QString& caption, const char* icon) {
+  QAction* action = bar->addAction(QIcon::fromTheme(icon), caption);
+  action->setObjectName(name);
+  action->setToolTip(QString(caption).remove('&'));
+  return action;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument document,
+                           QString pdfFolder)
+    : QDialog(owner),
+      prompt_(prompt),
+      document_(std::move(document)),
+      pdf_folder_(std::move(pdfFolder)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setObjectName("frmPrintReport");
+  setWindowTitle("Corvane Report");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinMaxButtonsHint);
+  printer_->setFullPage(true);
+  preview_ = new QPrintPreviewWidget(printer_.get(), this);
+  preview_->setObjectName("VS1");
+  preview_->setAccessibleName("Report preview");
+  connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { PaintReport(document_, *printer); });
+
+  auto* bar = new QToolBar(this);
+  bar->setObjectName("tbReport");
+  bar->setAccessibleName("Report tools");
+  connect(Tool(bar, "cmdFirstPage", "First Page", "go-first"), &QAction::triggered, preview_,
+          [this] { preview_->setCurrentPage(1); });
+  connect(Tool(bar, "cmdPreviousPage", "Previous Page", "go-previous"), &QAction::triggered,
+          preview_, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+  page_label_ = new QLabel(bar);
+  page_label_->setObjectName("lblPage");
+  page_label_->setContentsMargins(6, 0, 6, 0);
+  bar->addWidget(page_label_);
+  connect(Tool(bar, "cmdNextPage", "Next Page", "go-next"), &QAction::triggered, preview_,
+          [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+  connect(Tool(bar, "cmdLastPage", "Last Page", "go-last"), &QAction::triggered, preview_,
+          [this] { preview_->setCurrentPage(preview_->pageCount()); });
+  bar->addSeparator();
+  connect(Tool(bar, "cmdZoomOut", "Zoom Out", "zoom-out"), &QAction::triggered, preview_,
+          [this] { preview_->zoomOut(); });
+  connect(Tool(bar, "cmdZoomIn", "Zoom In", "zoom-in"), &QAction::triggered, preview_,
+          [this] { preview_->zoomIn(); });
+  connect(Tool(bar, "cmdFitWidth", "Fit Width", "zoom-fit-width"), &QAction::triggered, preview_,
+          [this] { preview_->fitToWidth(); });
+  connect(Tool(bar, "cmdWholePage", "Whole Page", "zoom-fit-best"), &QAction::triggered, preview_,
+          [this] { preview_->fitInView(); });
+  bar->addSeparator();
+  QAction* print = Tool(bar, "cmdPrint", "&Print...", "document-print");
+  connect(print, &QAction::triggered, this, &ReportWindow::Print);
+  QAction* pdf = Tool(bar, "cmdSavePdf", "Save as &PDF...", "document-save-as");
+  connect(pdf, &QAction::triggered, this, &ReportWindow::SaveAsPdf);
+  // Navigation and zoom as icons (their names in tool tips), the two commands
+  // that leave the window with their captions.
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  for (QAction* action : {print, pdf}) {
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(bar);
+  layout->addWidget(preview_, 1);
+  connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportWindow::PageChanged);
+  resize(820, 900);
+  preview_->updatePreview();
+  PageChanged();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+int ReportWindow::pageCount() const {
+  return preview_->pageCount();
+}
+
+int ReportWindow::currentPage() const {
+  return preview_->currentPage();
+}
+
+void ReportWindow::PageChanged() {
+  page_label_->setText(QString("Page %1 of %2").arg(preview_->currentPage()).arg(pageCount()));
+}
+
+void ReportWindow::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(true);
+  if (!prompt_.ChoosePrinter(this, printer)) return;
+  if (!PaintReport(document_, printer)) {
+    prompt_.Ask(this, "Print", "The report could not be printed.", PromptIcon::Exclamation,
+                PromptButtons::Ok);
+  }
+}
+
+void ReportWindow::SaveAsPdf() {
+  const QString path = prompt_.SavePdfPath(this, "Save as PDF", pdf_folder_ + "Report.pdf");
+  if (path.isEmpty()) return;
+  bool ok;
+  {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(document_.title);
+    writer.setCreator("Corvane");
+    ok = PaintReport(document_, writer);
+  }
+  if (!ok || !QFileInfo(path).isFile()) {
+    prompt_.Ask(this, "Save as PDF", "The report could not be saved as " + path + ".",
+                PromptIcon::Exclamation, PromptButtons::Ok);
+  }
+}
+
+std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int fontSize) {
+  const std::optional<QByteArray> bytes = ReadWholeFile(reportPath);
+  if (!bytes) return std::nullopt;
+  const std::optional<ReportData> report = ParseReport(*bytes);
+  if (!report) return std::nullopt;
+  ReportDocument document = BuildReportDocument(*report, fontSize, ReportLogo());
+  // Report.rtf describes the same run; a failure to write it leaves the older
+  // one whole and does not stop the report.
+  const QString folder = QFileInfo(reportPath).absolutePath() + "/";
+  (void)ReplaceFile(folder + "Report.rtf", ReportRtf(document), folder + "Report.rtf.tmp");
+  return document;
+}
+
+void LoadReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
+  delete g_loaded.data();
+  std::optional<ReportDocument> document = LoadReportDocument(reportPath, fontSize);
+  if (!document) return;
+  g_loaded = new ReportWindow(owner, prompt, std::move(*document),
+                              QFileInfo(reportPath).absolutePath() + "/");
+}
+
+bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
+  if (!g_loaded) LoadReportWindow(owner, prompt, reportPath, fontSize);
+  QPointer<ReportWindow> window = g_loaded;
+  if (!window) return false;
+  window->exec();
+  delete window.data();
+  return true;
+}
+
+ReportWindow* LoadedReportWindow() {
+  return g_loaded.data();
+}
+
+}  // namespace corvane
