@@ -7,10 +7,12 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
   AssembledWindow assembled;
   assembled.window = std::make_unique<MainWindow>(state, prompt, std::move(environment));
   MainWindow& window = *assembled.window;
-  assembled.jobs = window.AddPart(std::make_unique<JobListPart>(state.app, state.prefs, state.job,
-                                                                prompt, window.bars(), &window));
-  assembled.runs = window.AddPart(std::make_unique<RunsPart>(&window, prompt, window.control(),
-                                                             state, assembled.jobs->model()));
+  assembled.help = window.AddPart(std::make_unique<HelpPart>(&window, state.app, prompt));
+  window.SetHelp(assembled.help);
+  assembled.jobs = window.AddPart(std::make_unique<JobListPart>(
+      state.app, state.prefs, state.job, prompt, window.bars(), &window, assembled.help));
+  assembled.runs = window.AddPart(std::make_unique<RunsPart>(
+      &window, prompt, window.control(), state, assembled.jobs->model(), assembled.help));
   assembled.bin = window.AddPart(
       std::make_unique<QuickBinPart>(&window, window.bars(), prompt, state.bin, state.prefs));
   return assembled;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "help_access.h"
 #include "job_list_part.h"
 #include "main_window.h"
 #include "prompt.h"
@@ -18,6 +19,7 @@ struct AssembledWindow {
   JobListPart* jobs = nullptr;  // owned by the window
   RunsPart* runs = nullptr;     // owned by the window
   QuickBinPart* bin = nullptr;  // owned by the window
+  HelpPart* help = nullptr;     // owned by the window
 };
 
 AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,

@@ -56,7 +56,7 @@ bool IsDriveRoot(const QString& folder) {
 }
 
 AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& preselect,
-                                 bool subFolders, DriveRootTest isDriveRoot)
+                                 bool subFolders, DriveRootTest isDriveRoot, HelpRequests* help)
     : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)) {
   setObjectName("frmFolder");
   setWindowTitle("Add Folder");
@@ -100,8 +100,8 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   ok_->setDefault(true);
   ok_->setEnabled(false);  // until a real folder is selected: never a row without a path
   auto* cancel = Button(this, "cmdCancel", "&Cancel");
-  auto* help = Button(this, "cmdHelp", "&Help");
-  help->setEnabled(false);  // the help viewer comes with its own feature
+  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  ConnectHelpButton(help_button, this, help, 5);
 
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
@@ -110,7 +110,7 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  buttons->addWidget(help_button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(tree_, 1);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "help_requests.h"
 #include "prompt.h"
 
 class QCheckBox;
@@ -35,7 +36,7 @@ class AddFolderDialog final : public QDialog {
   // `preselect`: the folder the tree shows selected (empty: none); `subFolders`:
   // the check box's first state (LastSubFolders).
   AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& preselect, bool subFolders,
-                  DriveRootTest isDriveRoot = IsDriveRoot);
+                  DriveRootTest isDriveRoot = IsDriveRoot, HelpRequests* help = nullptr);
 
   // The tree's selection: a real folder (an absolute path) enables OK.
   void SelectFolder(const QString& path);

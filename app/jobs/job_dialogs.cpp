@@ -76,7 +76,8 @@ bool NewJobDialog::doNotShowAgain() const {
   return show_->isChecked();
 }
 
-OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QString& currentJob)
+OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QString& currentJob,
+                             HelpRequests* help)
     : QDialog(owner), current_(currentJob) {
   setObjectName("frmOpenJob");
   setWindowTitle("Open Job");
@@ -97,8 +98,8 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
   ok_ = Button(this, "cmdOK", "&OK");
   ok_->setDefault(true);
   auto* close = Button(this, "cmdCancel", "&Close");
-  auto* help = Button(this, "cmdHelp", "&Help");
-  help->setEnabled(false);  // the help viewer comes with its own feature
+  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  ConnectHelpButton(help_button, this, help, 6);
 
   // Every job file, even one that cannot be read (it is listed without a
   // last-run text): a damaged file must not stop the program.
@@ -125,7 +126,7 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(close);
-  buttons->addWidget(help);
+  buttons->addWidget(help_button);
   layout->addLayout(buttons);
 
   connect(ok_, &QPushButton::clicked, this, &OpenJobDialog::Confirm);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "help_requests.h"
+
 class QCheckBox;
 class QPushButton;
 class QTreeWidget;
@@ -28,7 +30,8 @@ class OpenJobDialog final : public QDialog {
  public:
   // Lists the job files of `jobsFolder` (ending with '/') with their last-run
   // texts; `currentJob` is the open job's name.
-  OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QString& currentJob);
+  OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QString& currentJob,
+                HelpRequests* help = nullptr);
 
   void Confirm();  // cmdOK, or a double-click on a row
   // Whether OK chose a job other than the open one, and its name.

@@ -23,14 +23,15 @@
 namespace corvane {
 
 JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job,
-                         Prompt& prompt, CommandBars& bars, QWidget* window)
+                         Prompt& prompt, CommandBars& bars, QWidget* window, HelpRequests* help)
     : QObject(window),
       app_(app),
       prefs_(prefs),
       job_(job),
       prompt_(prompt),
       bars_(bars),
-      window_(window) {
+      window_(window),
+      help_(help) {
   model_ = new JobModel(this);
   list_ = new QTableView(bars_.clientArea());
   list_->setObjectName("ListView1");
@@ -189,7 +190,8 @@ void JobListPart::AddFolderCommand() {
 }
 
 void JobListPart::ShowAddFolderFor(const QString& path) {
-  AddFolderDialog dialog(window_, prompt_, path, prefs_.Settings.LastSubFolders == 1);
+  AddFolderDialog dialog(window_, prompt_, path, prefs_.Settings.LastSubFolders == 1, IsDriveRoot,
+                         help_);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!JobFileCanHold(dialog.folder())) {
     prompt_.Ask(window_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
@@ -254,7 +256,7 @@ void JobListPart::StartNewJob() {
 
 void JobListPart::OpenJobCommand() {
   const QString previous = job_.CurrentJobName;
-  OpenJobDialog dialog(window_, app_.JobsFolder(), job_.CurrentJobName);
+  OpenJobDialog dialog(window_, app_.JobsFolder(), job_.CurrentJobName, help_);
   if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return;
   if (!session_->CloseCurrentJob()) {
     if (!previous.isEmpty()) job_.CurrentJobName = previous;

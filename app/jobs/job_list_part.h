@@ -8,6 +8,7 @@
 
 #include "app_state.h"
 #include "command_bars.h"
+#include "help_requests.h"
 #include "job_model.h"
 #include "job_session.h"
 #include "prompt.h"
@@ -23,9 +24,9 @@ class JobListPart final : public QObject, public MainWindowPart {
 
  public:
   // Takes the parts of the application state the job works on; `window` owns
-  // the dialogs; `bars` must outlive this part.
+  // the dialogs; `bars` and `help` (may be null: no help) must outlive this part.
   JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job, Prompt& prompt,
-              CommandBars& bars, QWidget* window);
+              CommandBars& bars, QWidget* window, HelpRequests* help = nullptr);
   ~JobListPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -66,6 +67,7 @@ class JobListPart final : public QObject, public MainWindowPart {
   Prompt& prompt_;
   CommandBars& bars_;
   QWidget* window_;
+  HelpRequests* help_;
   JobModel* model_;
   QTableView* list_;
   std::unique_ptr<JobSession> session_;

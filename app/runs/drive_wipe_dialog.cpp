@@ -62,7 +62,8 @@ QIcon DriveWipeDialog::IconFor(DriveIcon icon) {
   return themed("drive-harddisk", QColor(150, 150, 150));
 }
 
-DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses)
+DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses,
+                                 HelpRequests* help)
     : QDialog(owner), drives_(std::move(drives)) {
   setObjectName("frmDriveWipe");
   setWindowTitle("Wipe Drive Free Space");
@@ -102,8 +103,8 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
 
   ok_ = Button(this, "cmdOK", "&OK");
   auto* cancel = Button(this, "cmdCancel", "&Cancel");
-  auto* help = Button(this, "cmdHelp", "&Help");
-  help->setEnabled(false);  // the help viewer comes with its own feature
+  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  ConnectHelpButton(help_button, this, help, 10);
   ok_->setDefault(true);
 
   // Load: the preferred level, the file system of "/" (else the first drive).
@@ -133,7 +134,7 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  buttons->addWidget(help_button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "drives.h"
+#include "help_requests.h"
 
 class QComboBox;
 class QPushButton;
@@ -18,7 +19,8 @@ class DriveWipeDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses);
+  DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses,
+                  HelpRequests* help = nullptr);
 
   void Confirm();  // cmdOK
 

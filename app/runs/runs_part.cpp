@@ -7,12 +7,13 @@
 namespace corvane {
 
 RunsPart::RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                   AppState& state, JobRowsView& rows)
+                   AppState& state, JobRowsView& rows, HelpRequests* help)
     : main_window_(mainWindow),
       prompt_(prompt),
       control_(control),
       state_(state),
       rows_(rows),
+      help_(help),
       handlers_(state.run) {}
 
 std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
@@ -39,7 +40,7 @@ void RunsPart::WipeFreeSpace() {
   QString drive;
   int32_t passes = 0;
   {
-    DriveWipeDialog dialog(main_window_, drives(), state_.prefs.Settings.WipePasses);
+    DriveWipeDialog dialog(main_window_, drives(), state_.prefs.Settings.WipePasses, help_);
     dialog.exec();
     drive = dialog.drive();
     passes = dialog.passes();

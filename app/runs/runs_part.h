@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "drives.h"
 #include "free_space_run.h"
+#include "help_requests.h"
 #include "job_rows_view.h"
 #include "prompt.h"
 #include "run_handlers.h"
@@ -24,7 +25,7 @@ class RunsPart final : public MainWindowPart {
  public:
   // Everything passed in must outlive the part.
   RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control, AppState& state,
-           JobRowsView& rows);
+           JobRowsView& rows, HelpRequests* help = nullptr);
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
 
@@ -42,6 +43,7 @@ class RunsPart final : public MainWindowPart {
   purgewell::CPurgewellCtrl& control_;
   AppState& state_;
   JobRowsView& rows_;
+  HelpRequests* help_;
   RunHandlers handlers_;
 };
 

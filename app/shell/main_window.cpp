@@ -248,6 +248,10 @@ void MainWindow::RemoveManagerFromStartup() {
 }
 void MainWindow::OfferManagerLaunch() {}
 void MainWindow::CloseManager() {}
-void MainWindow::ShowHelpTopic(int) {}
+void MainWindow::ShowHelpTopic(int topic) {
+  if (!help_) return;
+  QWidget* caller = QApplication::activeModalWidget();
+  help_->ShowHelpTopic(caller ? caller : this, topic);
+}
 
 }  // namespace corvane

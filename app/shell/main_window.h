@@ -14,6 +14,7 @@
 #include "app_state.h"
 #include "autostart.h"
 #include "command_bars.h"
+#include "help_requests.h"
 #include "preferences_dialog.h"
 #include "prompt.h"
 #include "tools.h"
@@ -70,6 +71,9 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   // The steps of closing the window; false when the close was refused.
   bool Shutdown();
 
+  // Where Preferences' Help button goes (null: nowhere); must outlive the window.
+  void SetHelp(HelpRequests* help) { help_ = help; }
+
   CommandBars& bars() { return *bars_; }
   Prompt& prompt() { return prompt_; }
   AppState& state() { return state_; }
@@ -102,6 +106,7 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   std::shared_ptr<QtHostExecutor> executor_;
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;
   std::map<Command, std::function<void()>> commands_;
+  HelpRequests* help_ = nullptr;
   bool show_welcome_ = false;
   bool shut_down_ = false;
 };

@@ -59,6 +59,7 @@ struct MainWindowRig {
     jobs = assembled.jobs;
     runs = assembled.runs;
     bin = assembled.bin;
+    help = assembled.help;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
   // An earlier run left its first-run marker: no welcome window at activation.
@@ -75,6 +76,7 @@ struct MainWindowRig {
   JobListPart* jobs = nullptr;
   RunsPart* runs = nullptr;
   QuickBinPart* bin = nullptr;
+  HelpPart* help = nullptr;
 };
 
 }  // namespace corvane::testing

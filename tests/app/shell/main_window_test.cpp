@@ -12,12 +12,15 @@
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
+#include <QTreeView>
 
+#include "about_dialog.h"
 #include "app_test_support.h"
 #include "data_files.h"
 #include "drive_wipe_dialog.h"
 #include "events.h"
 #include "folder_dialogs.h"
+#include "help_access.h"
 #include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
@@ -452,6 +455,22 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   QApplication::processEvents();
   EXPECT_TRUE(report_window.grab().save(folder + "/report-window.png"));
   report_window.close();
+
+  ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, rig.appFolder() + kHelpFileName));
+  rig.help->ShowHelpTopic(rig.window.get(), 10);
+  ASSERT_NE(rig.help->helpObject(), nullptr);
+  HelpViewer* viewer = rig.help->helpObject()->viewer();
+  ASSERT_NE(viewer, nullptr);
+  // The contents are read in the background; the picture wants them.
+  auto* contents = viewer->findChild<QTreeView*>("tvContents");
+  for (int i = 0; i < 200 && contents->model()->rowCount() == 0; ++i) QTest::qWait(10);
+  QTest::qWait(50);
+  EXPECT_TRUE(viewer->grab().save(folder + "/help-viewer.png"));
+  AboutDialog about(rig.window.get());
+  about.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(about.grab().save(folder + "/about.png"));
+  about.close();
 }
 
 TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {

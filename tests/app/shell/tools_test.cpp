@@ -66,10 +66,11 @@ TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFileRow(rig.jobs->model(), "/data/a.txt");
   rig.jobs->session().UpdateJobCommands();
-  for (const char* name : {"mnuFileLaunch", "mnuHelpContents", "mnuHelpAbout"}) {
+  for (const char* name : {"mnuFileLaunch"}) {
     EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
-  for (const char* name : {"mnuFileClose", "WipeFreeSpace", "mnuActionsWipeFreeSpace"}) {
+  for (const char* name : {"mnuFileClose", "WipeFreeSpace", "mnuActionsWipeFreeSpace",
+                           "mnuHelpContents", "mnuHelpAbout"}) {
     EXPECT_TRUE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
 }

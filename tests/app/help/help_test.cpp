@@ -1,0 +1,192 @@
+// Help access: the presence check and its message, the help object's own
+// checks, one viewer going from topic to contents to topic, the Help buttons
+// of the four dialogs, and the About box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "about_dialog.h"
+#include "app_test_support.h"
+#include "drive_wipe_dialog.h"
+#include "folder_dialogs.h"
+#include "help_access.h"
+#include "job_dialogs.h"
+
+namespace corvane::testing {
+namespace {
+
+class HelpTest : public ::testing::Test {
+ protected:
+  HelpTest() {
+    app.AppFolder = Q(dir.path()) + "/";
+    EXPECT_TRUE(QFile::exists(CORVANE_BUILT_HELP_FILE)) << CORVANE_BUILT_HELP_FILE;
+  }
+  void InstallHelpFile(const QString& name = kHelpFileName) {
+    ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, app.AppFolder + name));
+  }
+  QString Page() const {
+    HelpViewer* viewer = part.helpObject() ? part.helpObject()->viewer() : nullptr;
+    return viewer ? viewer->currentPage().fileName() : QString();
+  }
+
+  TempDir dir;
+  ApplicationState app;
+  ScriptedPrompt prompt;
+  QWidget main;
+  HelpPart part{&main, app, prompt};
+};
+
+TEST_F(HelpTest, MissingFileIsSaidEachTimeAndOpensNothing) {
+  for (int i = 0; i < 2; ++i) {
+    part.ShowHelpTopic(nullptr, 11);
+    part.ShowHelpContents(nullptr);
+  }
+  ASSERT_EQ(prompt.asked.size(), 4u);
+  for (const auto& asked : prompt.asked) {
+    EXPECT_EQ(asked.title, "Corvane Help");
+    EXPECT_EQ(asked.text, kHelpMissing);
+    EXPECT_EQ(asked.icon, PromptIcon::Exclamation);
+  }
+  EXPECT_EQ(part.helpObject(), nullptr);
+}
+
+TEST_F(HelpTest, OneViewerGoesFromTopicToContentsAndBack) {
+  InstallHelpFile();
+  part.ShowHelpTopic(nullptr, 11);
+  ASSERT_NE(part.helpObject(), nullptr);
+  QPointer<HelpViewer> viewer = part.helpObject()->viewer();
+  ASSERT_TRUE(viewer);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->parentWidget(), nullptr);  // nobody's window: it stays open
+  EXPECT_EQ(Page(), "preferences.html");
+  part.ShowHelpContents(nullptr);
+  EXPECT_EQ(Page(), "index.html");
+  struct Topic {
+    int number;
+    const char* page;
+  };
+  for (const Topic& topic : {Topic{5, "add-folder.html"}, Topic{6, "open-job.html"},
+                             Topic{10, "free-space.html"}, Topic{11, "preferences.html"}}) {
+    part.ShowHelpTopic(nullptr, topic.number);
+    EXPECT_EQ(Page(), topic.page) << topic.number;
+  }
+  EXPECT_EQ(part.helpObject()->viewer(), viewer.data());
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(HelpTest, TheHelpObjectsOwnChecks) {
+  InstallHelpFile("CORVANE.QCH");
+  InstallHelpFile("Corvane.chm");
+  HelpObject help(prompt);
+  help.HHWindow = "main";
+  help.HHTopicID = 10;
+  help.HelpFile = app.AppFolder + "CORVANE.QCH";  // the extension in any case
+  EXPECT_TRUE(help.HHDisplayTopicID(nullptr));
+  EXPECT_TRUE(prompt.asked.empty());
+
+  help.HelpFile = app.AppFolder + "Corvane.chm";
+  EXPECT_FALSE(help.HHDisplayContents(nullptr));
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].text, help.HelpFile + " is not a valid HTML Help file.");
+  EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Critical);
+
+  help.HelpFile = app.AppFolder + "gone.qch";  // removed after the presence check
+  EXPECT_FALSE(help.HHDisplayTopicID(nullptr));
+  ASSERT_EQ(prompt.asked.size(), 2u);
+  EXPECT_THAT(
+      prompt.asked[1].text.toStdString(),
+      ::testing::StartsWith(("The file " + help.HelpFile + " does not exist.\n").toStdString()));
+  delete help.viewer();
+}
+
+// Records what the Help buttons ask for.
+class RecordingHelp final : public HelpRequests {
+ public:
+  void ShowHelpContents(QWidget*) override { asked << 0; }
+  void ShowHelpTopic(QWidget*, int topic) override { asked << topic; }
+  QList<int> asked;
+};
+
+TEST(HelpButtonTest, EachDialogAsksForItsTopic) {
+  TempDir dir;
+  ScriptedPrompt prompt;
+  RecordingHelp help;
+  struct Case {
+    const char* dialog;
+    std::function<std::unique_ptr<QDialog>(HelpRequests*)> make;
+    int topic;
+  };
+  const Case cases[] = {
+      {"frmFolder",
+       [&](HelpRequests* h) {
+         return std::make_unique<AddFolderDialog>(nullptr, prompt, QString(), true, IsDriveRoot, h);
+       },
+       5},
+      {"frmOpenJob",
+       [&](HelpRequests* h) {
+         return std::make_unique<OpenJobDialog>(nullptr, Q(dir.path()), QString(), h);
+       },
+       6},
+      {"frmDriveWipe",
+       [](HelpRequests* h) {
+         return std::make_unique<DriveWipeDialog>(nullptr, DriveList{}, 3, h);
+       },
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    help.asked.clear();
+    std::unique_ptr<QDialog> without = c.make(nullptr);
+    EXPECT_FALSE(without->findChild<QPushButton*>("cmdHelp")->isEnabled());
+    std::unique_ptr<QDialog> with = c.make(&help);
+    EXPECT_EQ(with->objectName(), c.dialog);
+    with->findChild<QPushButton*>("cmdHelp")->click();
+    EXPECT_EQ(help.asked, QList<int>{c.topic});
+  }
+}
+
+TEST(HelpWindowTest, MenuCommandsAndPreferencesReachTheHelp) {
+  TempDir dir;
+  MainWindowRig rig{dir};
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, rig.appFolder() + kHelpFileName));
+  rig.window->bars().Tool("mnuHelpContents")->trigger();
+  ASSERT_NE(rig.help->helpObject(), nullptr);
+  HelpViewer* viewer = rig.help->helpObject()->viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->currentPage().fileName(), "index.html");
+
+  OnNextDialog([](QDialog* dialog) {
+    dialog->findChild<QPushButton*>("cmdHelp")->click();
+    dialog->reject();
+  });
+  rig.window->bars().Tool("mnuFilePreferences")->trigger();
+  EXPECT_EQ(viewer->currentPage().fileName(), "preferences.html");
+
+  QStringList texts;
+  OnNextDialog([&texts](QDialog* dialog) {
+    texts << dialog->objectName() << dialog->windowTitle();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) texts << label->text();
+    }
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+  });
+  rig.window->bars().Tool("mnuHelpAbout")->trigger();
+  ASSERT_GE(texts.size(), 4);
+  EXPECT_EQ(texts[0], "frmAbout");
+  EXPECT_EQ(texts[1], "About Corvane");
+  EXPECT_TRUE(texts.contains("Corvane"));
+  EXPECT_TRUE(texts.contains(kAboutVersion));
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+    return t.contains("Unauthorized reproduction");
+  }));
+}
+
+}  // namespace
+}  // namespace corvane::testing
