@@ -31,13 +31,6 @@ bool ShowImproper(QWidget* owner, Prompt& prompt, const QString& mask, QLineEdit
   return true;
 }
 
-QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, owner);
-  button->setObjectName(name);
-  button->setAccessibleName(QString(caption).remove('&'));
-  return button;
-}
-
 }  // namespace
 
 bool MaskIsProper(const QString& mask) {
@@ -96,11 +89,11 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   sub_ = new QCheckBox(kSubCaption, this);
   sub_->setObjectName("chkSub");
   sub_->setChecked(subFolders);
-  ok_ = Button(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", "&OK");
   ok_->setDefault(true);
   ok_->setEnabled(false);  // until a real folder is selected: never a row without a path
-  auto* cancel = Button(this, "cmdCancel", "&Cancel");
-  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
+  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
   ConnectHelpButton(help_button, this, help, 5);
 
   auto* top = new QHBoxLayout;
@@ -197,9 +190,9 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
   sub_ = new QCheckBox(kSubCaption, this);
   sub_->setObjectName("chkSub");
   sub_->setChecked(subFolders);
-  ok_ = Button(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", "&OK");
   ok_->setDefault(true);
-  auto* cancel = Button(this, "cmdCancel", "&Cancel");
+  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;

@@ -17,13 +17,6 @@
 namespace corvane {
 namespace {
 
-QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, owner);
-  button->setObjectName(name);
-  button->setAccessibleName(QString(caption).remove('&'));
-  return button;
-}
-
 QLabel* Text(QWidget* owner, const char* name, const QString& text) {
   auto* label = new QLabel(text, owner);
   label->setObjectName(name);
@@ -54,7 +47,7 @@ NewJobDialog::NewJobDialog(QWidget* owner) : QDialog(owner) {
                       "use if you wish, by using the Save Job option.");
   show_ = new QCheckBox("Do Not Show Again", this);
   show_->setObjectName("chkShow");
-  auto* ok = Button(this, "cmdOK", "&OK");
+  auto* ok = NamedButton(this, "cmdOK", "&OK");
   ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -95,10 +88,10 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
   list_->setHeaderLabels({"Job Name", "Last Wiping"});
   list_->setRootIsDecorated(false);
   list_->setMinimumSize(420, 200);
-  ok_ = Button(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", "&OK");
   ok_->setDefault(true);
-  auto* close = Button(this, "cmdCancel", "&Close");
-  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  auto* close = NamedButton(this, "cmdCancel", "&Close");
+  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
   ConnectHelpButton(help_button, this, help, 6);
 
   // Every job file, even one that cannot be read (it is listed without a

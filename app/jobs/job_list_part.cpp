@@ -137,12 +137,7 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (LocalDroppedPaths(drag->mimeData()).isEmpty()) {
-        drag->ignore();
-      } else {
-        drag->acceptProposedAction();
-      }
+      AnswerFileDrag(static_cast<QDragMoveEvent*>(event));
       return true;
     }
     case QEvent::Drop: {

@@ -183,12 +183,7 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (bin_.QuickBinBusy || LocalDroppedPaths(drag->mimeData()).isEmpty()) {
-        drag->ignore();
-      } else {
-        drag->acceptProposedAction();
-      }
+      AnswerFileDrag(static_cast<QDragMoveEvent*>(event), bin_.QuickBinBusy);
       return true;
     }
     case QEvent::Drop: {

@@ -16,13 +16,6 @@
 namespace corvane {
 namespace {
 
-QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, owner);
-  button->setObjectName(name);
-  button->setAccessibleName(QString(caption).remove('&'));
-  return button;
-}
-
 QRadioButton* Option(QWidget* owner, const char* name, const char* caption) {
   auto* option = new QRadioButton(caption, owner);
   option->setObjectName(name);
@@ -101,9 +94,9 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
   label4->setObjectName("Label4");
   label4->setWordWrap(true);
 
-  ok_ = Button(this, "cmdOK", "&OK");
-  auto* cancel = Button(this, "cmdCancel", "&Cancel");
-  QPushButton* help_button = Button(this, "cmdHelp", "&Help");
+  ok_ = NamedButton(this, "cmdOK", "&OK");
+  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
+  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
   ConnectHelpButton(help_button, this, help, 10);
   ok_->setDefault(true);
 

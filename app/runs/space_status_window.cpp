@@ -46,15 +46,7 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
   auto* inner = new QVBoxLayout(frame);
   inner->addWidget(bar_);
   inner->addWidget(status_);
-  auto* top = new QHBoxLayout;
-  top->addWidget(image, 0, Qt::AlignTop);
-  top->addWidget(frame, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(buttons);
+  LayOutProgressWindow(this, image, frame, cancel);
 
   connect(cancel, &QPushButton::clicked, this, &SpaceStatusWindow::CancelClicked);
 }

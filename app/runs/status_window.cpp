@@ -61,17 +61,21 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   inner->addWidget(label3);
   inner->addWidget(overall_);
   inner->addWidget(status_);
+  LayOutProgressWindow(this, image, frame, cancel_);
+
+  connect(cancel_, &QPushButton::clicked, this, &StatusWindow::CancelClicked);
+}
+
+void LayOutProgressWindow(QDialog* window, QWidget* image, QWidget* frame, QPushButton* cancel) {
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addWidget(frame, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cancel_);
-  auto* layout = new QVBoxLayout(this);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(window);
   layout->addLayout(top);
   layout->addLayout(buttons);
-
-  connect(cancel_, &QPushButton::clicked, this, &StatusWindow::CancelClicked);
 }
 
 void StatusWindow::SetCancelEnabled(bool enabled) {

@@ -27,6 +27,10 @@ namespace corvane {
 bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                     RunState& run);
 
+// The frame both progress windows share: the picture beside the status frame,
+// the Cancel button below at the right.
+void LayOutProgressWindow(QDialog* window, QWidget* image, QWidget* frame, QPushButton* cancel);
+
 class StatusWindow final : public QDialog {
   Q_OBJECT
 

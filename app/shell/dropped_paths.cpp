@@ -1,6 +1,7 @@
 #include "dropped_paths.h"
 
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -15,6 +16,14 @@ QStringList LocalDroppedPaths(const QMimeData* data) {
       paths << QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
   }
   return paths;
+}
+
+void AnswerFileDrag(QDragMoveEvent* drag, bool busy) {
+  if (busy || LocalDroppedPaths(drag->mimeData()).isEmpty()) {
+    drag->ignore();
+  } else {
+    drag->acceptProposedAction();
+  }
 }
 
 }  // namespace corvane

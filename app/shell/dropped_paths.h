@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class QDragMoveEvent;
 class QMimeData;
 
 namespace corvane {
@@ -11,5 +12,9 @@ namespace corvane {
 // The local paths of `data`, in its order, each made absolute without
 // resolving links (a link stays the link); empty when it holds none.
 QStringList LocalDroppedPaths(const QMimeData* data);
+
+// Answers a drag over a drop target of files: taken when it carries local
+// files and the target is not `busy`, refused otherwise.
+void AnswerFileDrag(QDragMoveEvent* drag, bool busy = false);
 
 }  // namespace corvane
