@@ -1,6 +1,5 @@
 #include "space_status_window.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -8,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialog_frame.h"
 #include "purgewell_ctrl.h"
 #include "status_window.h"
 
@@ -17,11 +15,9 @@ namespace corvane {
 SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
                                      purgewell::CPurgewellCtrl& control, RunState& run,
                                      bool plainBars)
-    : QDialog(owner), prompt_(prompt), control_(control), run_(run) {
+    : RunProgressWindow(owner, prompt, control, run) {
   setObjectName("frmSpaceStatus");
   setWindowTitle("Wipe Drive Free Space");
-  setAttribute(Qt::WA_DeleteOnClose);
-  SetFixedBorder(this);
   setFont(QFont("Tahoma", font().pointSize()));
 
   auto* image = new QLabel(this);
@@ -55,28 +51,6 @@ void SpaceStatusWindow::ShowProgress(const FreeSpaceView& view) {
   if (view.status && status_->text() != *view.status) status_->setText(*view.status);
   bar_->SetPosition(view.bar);
   if (windowTitle() != view.title) setWindowTitle(view.title);
-}
-
-void SpaceStatusWindow::CloseByRun() {
-  closing_by_run_ = true;
-  close();
-}
-
-void SpaceStatusWindow::CancelClicked() {
-  if (AskToCancelRun(this, prompt_, control_, run_)) CloseByRun();
-}
-
-void SpaceStatusWindow::closeEvent(QCloseEvent* event) {
-  // No state of this window refuses the question: it is asked at any time.
-  if (!closing_by_run_ && !AskToCancelRun(this, prompt_, control_, run_)) {
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
-}
-
-void SpaceStatusWindow::reject() {
-  close();
 }
 
 }  // namespace corvane

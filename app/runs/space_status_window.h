@@ -10,6 +10,7 @@
 #include "progress_bar.h"
 #include "prompt.h"
 #include "run_handlers.h"
+#include "status_window.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class CPurgewellCtrl;
 
 namespace corvane {
 
-class SpaceStatusWindow final : public QDialog {
+class SpaceStatusWindow final : public RunProgressWindow {
   Q_OBJECT
 
  public:
@@ -30,25 +31,16 @@ class SpaceStatusWindow final : public QDialog {
 
   // A free-space progress event's view.
   void ShowProgress(const FreeSpaceView& view);
-  // The run's own close: never refused, asks nothing.
-  void CloseByRun();
-  // cmdCancel.
-  void CancelClicked();
-
   ProgressBarEx* bar() const { return bar_; }
   QLabel* statusLabel() const { return status_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;  // Escape: a close request like the close box
+  // No state of this window refuses the question: it is asked at any time.
+  bool UserMayCancel() const override { return true; }
 
  private:
-  Prompt& prompt_;
-  purgewell::CPurgewellCtrl& control_;
-  RunState& run_;
   ProgressBarEx* bar_;
   QLabel* status_;
-  bool closing_by_run_ = false;
 };
 
 }  // namespace corvane

@@ -15,11 +15,9 @@ namespace corvane {
 
 StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                            RunState& run, bool plainBars)
-    : QDialog(owner), prompt_(prompt), control_(control), run_(run) {
+    : RunProgressWindow(owner, prompt, control, run) {
   setObjectName("frmStatus");
   setWindowTitle("Wipe Operation");
-  setAttribute(Qt::WA_DeleteOnClose);
-  SetFixedBorder(this);
   setFont(QFont("Tahoma", font().pointSize()));
 
   auto* image = new QLabel(this);
@@ -101,11 +99,6 @@ void StatusWindow::ShowCreatingReport() {
   status_->repaint();
 }
 
-void StatusWindow::CloseByRun() {
-  closing_by_run_ = true;
-  close();
-}
-
 bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                     RunState& run) {
   // Going on is the safe answer: a stray Enter must not change the run.
@@ -118,15 +111,24 @@ bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& c
   return true;
 }
 
-void StatusWindow::CancelClicked() {
+RunProgressWindow::RunProgressWindow(QWidget* owner, Prompt& prompt,
+                                     purgewell::CPurgewellCtrl& control, RunState& run)
+    : QDialog(owner), prompt_(prompt), control_(control), run_(run) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  SetFixedBorder(this);
+}
+
+void RunProgressWindow::CloseByRun() {
+  closing_by_run_ = true;
+  close();
+}
+
+void RunProgressWindow::CancelClicked() {
   if (AskToCancelRun(this, prompt_, control_, run_)) CloseByRun();
 }
 
-void StatusWindow::closeEvent(QCloseEvent* event) {
-  // The run's own close is never refused; the user's (close box, Alt+F4,
-  // Escape) only while Cancel is enabled, and through its question.
-  if (!closing_by_run_ &&
-      (!cancel_->isEnabled() || !AskToCancelRun(this, prompt_, control_, run_))) {
+void RunProgressWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_by_run_ && (!UserMayCancel() || !AskToCancelRun(this, prompt_, control_, run_))) {
     event->ignore();
     return;
   }
@@ -134,9 +136,14 @@ void StatusWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void StatusWindow::reject() {
+void RunProgressWindow::reject() {
   // Escape goes through the close rules; a dialog's reject would just hide it.
   close();
+}
+
+// Cancel is enabled only while the wipe pass runs.
+bool StatusWindow::UserMayCancel() const {
+  return cancel_->isEnabled();
 }
 
 }  // namespace corvane

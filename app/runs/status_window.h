@@ -31,7 +31,36 @@ bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& c
 // the Cancel button below at the right.
 void LayOutProgressWindow(QDialog* window, QWidget* image, QWidget* frame, QPushButton* cancel);
 
-class StatusWindow final : public QDialog {
+// The close rules both progress windows share: the run closes the window
+// without a question and is never refused; the user's close (close box,
+// Alt+F4, Escape) and the Cancel button go through the Cancel question, and
+// only while UserMayCancel(). The window is destroyed when it closes.
+class RunProgressWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  RunProgressWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
+                    RunState& run);
+
+  // The run's own close: never refused, asks nothing.
+  void CloseByRun();
+  // cmdCancel.
+  void CancelClicked();
+
+ protected:
+  // Whether the user may ask to cancel now (else a close is refused silently).
+  virtual bool UserMayCancel() const = 0;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;  // Escape: a close request like the close box
+
+ private:
+  Prompt& prompt_;
+  purgewell::CPurgewellCtrl& control_;
+  RunState& run_;
+  bool closing_by_run_ = false;
+};
+
+class StatusWindow final : public RunProgressWindow {
   Q_OBJECT
 
  public:
@@ -45,29 +74,18 @@ class StatusWindow final : public QDialog {
   void ShowProgress(const ProgressView& view);
   // The report step: Cancel disabled, both bars at 0, the status line.
   void ShowCreatingReport();
-  // The run's own close: never refused, asks nothing.
-  void CloseByRun();
-
-  // cmdCancel.
-  void CancelClicked();
-
   ProgressBarEx* currentBar() const { return current_; }
   ProgressBarEx* overallBar() const { return overall_; }
   QLabel* statusLabel() const { return status_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;  // Escape: a close request like the close box
+  bool UserMayCancel() const override;
 
  private:
-  Prompt& prompt_;
-  purgewell::CPurgewellCtrl& control_;
-  RunState& run_;
   ProgressBarEx* current_;
   ProgressBarEx* overall_;
   QLabel* status_;
   QPushButton* cancel_;
-  bool closing_by_run_ = false;
 };
 
 inline const char* kCancelQuestion = "Cancel the current operation?";
