@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   assembled.window->show();
   auto executor = std::make_shared<corvane::QtHostExecutor>();
   purgewell::CPurgewellCtrl control(executor);
+  control.SetWritePlan(purgewell::WritePlan::Fast);  // as the main window's PGW1
 
   std::vector<double> wipe_times, direct_times;
   qint64 longest = 0;
