@@ -81,7 +81,8 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
 QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
                            std::shared_ptr<purgewell::HostExecutor> executor,
                            std::function<void()> closed)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       bin_(bin),
       prefs_(prefs),
