@@ -173,5 +173,233 @@ TEST_F(JobCommandsTest, NameTheFileSystemRefusesLeavesTheJobUntitledAndUnsaved) 
   EXPECT_TRUE(QDir(rig.state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
 }
 
+// The states of the open job, as one table: what each job file command does
+// from a given state, with the save question's answers and the dialogs'.
+TEST_F(JobCommandsTest, StateTransitionsOfTheJobFileCommands) {
+  using Act = std::function<void(QDialog*)>;
+  const auto pick = [](const QString& name) -> Act {
+    return [name](QDialog* dialog) {
+      auto* list = dialog->findChild<QTreeWidget*>("ListView1");
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == name) list->setCurrentItem(list->topLevelItem(i));
+      }
+      static_cast<OpenJobDialog*>(dialog)->Confirm();
+    };
+  };
+  const Act reject = [](QDialog* dialog) { dialog->reject(); };
+  struct Case {
+    const char* what;
+    int16_t promptToSave;
+    int16_t hideNotice;
+    QString openJob;  // the job open before (empty: untitled), with one unsaved row added
+    QStringList jobFiles;
+    const char* tool;
+    std::vector<PromptAnswer> answers;
+    std::vector<Act> dialogs;
+    QStringList titles;  // what was asked
+    QString jobAfter;
+    int rowsAfter;
+    std::function<void(MainWindowRig&)> more;
+  };
+  const std::vector<Case> cases = {
+      {"New, no save question when the preference is off",
+       0,
+       1,
+       "",
+       {},
+       "NewJob",
+       {},
+       {},
+       {},
+       "",
+       0,
+       nullptr},
+      {"New, No drops the rows",
+       1,
+       1,
+       "",
+       {},
+       "NewJob",
+       {PromptAnswer::No},
+       {},
+       {"Save"},
+       "",
+       0,
+       nullptr},
+      {"New, Cancel keeps the job",
+       1,
+       1,
+       "Weekly",
+       {"Weekly"},
+       "NewJob",
+       {PromptAnswer::Cancel},
+       {},
+       {"Save"},
+       "Weekly",
+       2,
+       nullptr},
+      {"New, Yes writes a named job first",
+       1,
+       1,
+       "Weekly",
+       {"Weekly"},
+       "NewJob",
+       {PromptAnswer::Yes},
+       {},
+       {"Save"},
+       "",
+       0,
+       [](MainWindowRig& r) {
+         const auto bytes = ReadWholeFile(r.state.app.JobPath("Weekly"));
+         ASSERT_TRUE(bytes);
+         EXPECT_TRUE(bytes->contains("/data/unsaved.txt"));
+       }},
+      {"New, Yes on an untitled job with the name dialog cancelled",
+       1,
+       1,
+       "",
+       {},
+       "NewJob",
+       {PromptAnswer::Yes},
+       {reject},
+       {"Save"},
+       "",
+       0,
+       [](MainWindowRig& r) {
+         EXPECT_TRUE(QDir(r.state.app.JobsFolder()).entryList(QDir::Files).isEmpty());
+       }},
+      {"New with its notice and Do Not Show Again",
+       0,
+       0,
+       "",
+       {},
+       "NewJob",
+       {},
+       {[](QDialog* dialog) {
+         EXPECT_EQ(dialog->objectName(), "frmNew");
+         dialog->findChild<QCheckBox*>("chkShow")->setChecked(true);
+         dialog->findChild<QPushButton*>("cmdOK")->click();
+       }},
+       {},
+       "",
+       0,
+       [](MainWindowRig& r) { EXPECT_EQ(r.state.prefs.Settings.HideNewJobNotice, 1); }},
+      {"Open of the job already open changes nothing",
+       1,
+       1,
+       "Weekly",
+       {"Weekly", "Other"},
+       "OpenJob",
+       {},
+       {pick("Weekly")},
+       {},
+       "Weekly",
+       2,
+       nullptr},
+      {"Open with Cancel at the save question keeps the job and its name",
+       1,
+       1,
+       "Weekly",
+       {"Weekly", "Other"},
+       "OpenJob",
+       {PromptAnswer::Cancel},
+       {pick("Other")},
+       {"Save"},
+       "Weekly",
+       2,
+       nullptr},
+      {"Open of another job reads its rows",
+       0,
+       1,
+       "Weekly",
+       {"Weekly", "Other"},
+       "OpenJob",
+       {},
+       {pick("Other")},
+       {},
+       "Other",
+       1,
+       nullptr},
+      {"An empty Jobs folder: an empty list, OK disabled",
+       1,
+       1,
+       "",
+       {},
+       "OpenJob",
+       {},
+       {[](QDialog* dialog) {
+         EXPECT_EQ(dialog->findChild<QTreeWidget*>("ListView1")->topLevelItemCount(), 0);
+         EXPECT_FALSE(dialog->findChild<QPushButton*>("cmdOK")->isEnabled());
+         dialog->reject();
+       }},
+       {},
+       "",
+       1,
+       nullptr},
+      {"A damaged job file is listed, says so when opened, and the program goes on",
+       0,
+       1,
+       "",
+       {"Damaged"},
+       "OpenJob",
+       {},
+       {pick("Damaged")},
+       {"Error"},
+       "",
+       0,
+       [](MainWindowRig& r) { EXPECT_EQ(r.prompt.asked[0].text, kOpenJobError); }},
+      {"Delete removes the file and closes the job without the save question",
+       1,
+       1,
+       "Weekly",
+       {"Weekly"},
+       "mnuFileDelete",
+       {PromptAnswer::Ok},
+       {},
+       {"Delete Job"},
+       "",
+       0,
+       [](MainWindowRig& r) { EXPECT_FALSE(QFile::exists(r.state.app.JobPath("Weekly"))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& file : QDir(rig.state.app.JobsFolder()).entryList(QDir::Files)) {
+      QFile::remove(rig.state.app.JobsFolder() + file);
+    }
+    for (const QString& name : c.jobFiles) {
+      if (name == "Damaged") {
+        ASSERT_TRUE(WriteWholeFile(rig.state.app.JobPath(name), "\x01 not a job"));
+      } else {
+        SaveJob(name, "/data/" + name);
+      }
+    }
+    rig.jobs->model().Clear();
+    rig.state.job.CurrentJobName = c.openJob;
+    if (!c.openJob.isEmpty()) {
+      ASSERT_TRUE(rig.jobs->session().ReadJobFile());
+    }
+    UnsavedRow();
+    rig.jobs->session().UpdateJobCommands();
+    rig.state.prefs.Settings.PromptToSave = c.promptToSave;
+    rig.state.prefs.Settings.HideNewJobNotice = c.hideNotice;
+    rig.prompt.asked.clear();
+    rig.prompt.answers = {c.answers.begin(), c.answers.end()};
+    // Each scripted dialog answers the next one that opens.
+    std::function<void(size_t)> chain = [&](size_t i) {
+      if (i >= c.dialogs.size()) return;
+      OnNextDialog([&, i](QDialog* dialog) {
+        chain(i + 1);
+        c.dialogs[i](dialog);
+      });
+    };
+    chain(0);
+    rig.window->bars().Tool(c.tool)->trigger();
+    EXPECT_EQ(Titles(), c.titles);
+    EXPECT_EQ(rig.state.job.CurrentJobName, c.jobAfter);
+    EXPECT_EQ(rig.jobs->model().size(), c.rowsAfter);
+    if (c.more) c.more(rig);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing
