@@ -72,6 +72,22 @@ TEST_F(FreeSpaceTest, EveryPieceIsOverwrittenWithEveryPatternOfEveryPass) {
   EXPECT_EQ(FreeSpaceReports().back(), "FreeSpace 100% 39/39");
 }
 
+// The fast plan: each piece of 128 clusters is one request per pattern, views of
+// the pattern buffer, in the order zeros, ones, random, before the next piece.
+TEST_F(FreeSpaceTest, FastPlanWritesEachPieceInOneRequestPerPattern) {
+  Pretend(2000000, 2000000);
+  rig.engine.Plan = WritePlan::Fast;
+  Wipe(dir.path(), 1);
+  ASSERT_TRUE(rig.Succeeded());
+  const std::vector<WriteCall> writes = rig.platform->writes();
+  ASSERT_GE(writes.size(), 6u);
+  const uint64_t piece = 128 * 4096;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(writes[i], (WriteCall{(i / 3) * piece, piece, i % 3, 8})) << i;
+  }
+  EXPECT_EQ(FreeSpaceReports().back(), "FreeSpace 100% 1953/1953");
+}
+
 TEST_F(FreeSpaceTest, NothingFreeGivesZeroPercent) {
   Pretend(0, 0);
   Wipe(dir.path());
