@@ -5,6 +5,7 @@ namespace corvane {
 AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
                                    MainWindowEnvironment environment) {
   AssembledWindow assembled;
+  const QString program_folder = environment.programFolder;
   assembled.window = std::make_unique<MainWindow>(state, prompt, std::move(environment));
   MainWindow& window = *assembled.window;
   assembled.help = window.AddPart(std::make_unique<HelpPart>(&window, state.app, prompt));
@@ -13,8 +14,8 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
       state.app, state.prefs, state.job, prompt, window.bars(), &window, assembled.help));
   assembled.runs = window.AddPart(std::make_unique<RunsPart>(
       &window, prompt, window.control(), state, assembled.jobs->model(), assembled.help));
-  assembled.bin = window.AddPart(
-      std::make_unique<QuickBinPart>(&window, window.bars(), prompt, state.bin, state.prefs));
+  assembled.bin = window.AddPart(std::make_unique<QuickBinPart>(
+      &window, window.bars(), prompt, state.bin, state.prefs, program_folder));
   return assembled;
 }
 

@@ -1,8 +1,10 @@
 // corvane: the desktop application. The splash comes first; a second copy of
 // the program ends at once; after two seconds the main window loads and shows.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app_state.h"
@@ -11,6 +13,8 @@
 #include "instance_guard.h"
 #include "main_window.h"
 #include "prompt.h"
+#include "purgewell_ctrl.h"
+#include "shredder_control.h"
 #include "startup_windows.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +24,17 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
     QIcon::setFallbackThemeName("Adwaita");
+  }
+
+  // "--version" alone: the program's version and where its control came from.
+  if (argc == 2 && QByteArray(argv[1]) == "--version") {
+    QString from;
+    const auto control =
+        corvane::CreateShredderControl(std::make_shared<purgewell::PlainExecutor>(),
+                                       QCoreApplication::applicationDirPath(), &from);
+    std::printf("Corvane 1.0, Purgewell %s from %s\n", control->Version().c_str(),
+                QFile::encodeName(from).constData());
+    return 0;
   }
 
   corvane::InstanceGuard guard;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "com_module.h"
 #include "host_executor.h"
 #include "purgewell_ctrl.h"
 #include "trace.h"
@@ -52,6 +53,9 @@ void PrintHelp() {
       "                   default 1 MiB regions, each pattern of a region in one request;\n"
       "                   the same data in the same order of patterns per region, every\n"
       "                   pattern on the disk before the next one, only slower\n"
+      "      --register   register the control's classes for this user (the library\n"
+      "                   this program runs with), print the result code and exit\n"
+      "      --unregister remove that registration, print the result code and exit\n"
       "  -h, --help       show this help and exit\n"
       "  -V, --version    show the version and exit\n"
       "\n"
@@ -128,7 +132,7 @@ class SignalWatch {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kTraceOption = 1000, kDescribedOrderOption };
+  enum { kTraceOption = 1000, kDescribedOrderOption, kRegisterOption, kUnregisterOption };
   const option options[] = {
       {"passes", required_argument, nullptr, 'n'},
       {"verbose", no_argument, nullptr, 'v'},
@@ -137,6 +141,8 @@ int main(int argc, char** argv) {
       {"free-space", no_argument, nullptr, 'f'},
       {"trace", no_argument, nullptr, kTraceOption},
       {"described-order", no_argument, nullptr, kDescribedOrderOption},
+      {"register", no_argument, nullptr, kRegisterOption},
+      {"unregister", no_argument, nullptr, kUnregisterOption},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -175,6 +181,14 @@ int main(int argc, char** argv) {
       case kDescribedOrderOption:
         plan = purgewell::WritePlan::Described;
         break;
+      case kRegisterOption:
+      case kUnregisterOption: {
+        const bool add = c == kRegisterOption;
+        const purgewell::HRESULT result = add ? DllRegisterServer() : DllUnregisterServer();
+        std::printf("%s: 0x%08X\n", add ? "DllRegisterServer" : "DllUnregisterServer",
+                    static_cast<unsigned>(result));
+        return result == purgewell::S_OK ? kExitOk : kExitFailed;
+      }
       case 'h':
         PrintHelp();
         return kExitOk;

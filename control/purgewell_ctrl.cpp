@@ -1,14 +1,18 @@
 #include "purgewell_ctrl.h"
 
 #include "control_core.h"
+#include "module_count.h"
 
 namespace purgewell {
 
 CPurgewellCtrl::CPurgewellCtrl(std::shared_ptr<HostExecutor> host,
                                std::shared_ptr<Platform> platform)
-    : core_(std::make_shared<ControlCore>(std::move(host), std::move(platform))) {}
+    : core_(std::make_shared<ControlCore>(std::move(host), std::move(platform))) {
+  CountModuleObject(+1);
+}
 
 CPurgewellCtrl::~CPurgewellCtrl() {
+  CountModuleObject(-1);
   core_->Shutdown();
   // A waiting method or an event on its way may still hold the core; the last
   // holder ends it.

@@ -79,7 +79,7 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
 }
 
 QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
-                           std::shared_ptr<purgewell::HostExecutor> executor,
+                           std::unique_ptr<purgewell::CPurgewellCtrl> control,
                            std::function<void()> closed)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -87,7 +87,7 @@ QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
       bin_(bin),
       prefs_(prefs),
       closed_(std::move(closed)),
-      pgw1_(std::make_unique<purgewell::CPurgewellCtrl>(std::move(executor))) {
+      pgw1_(std::move(control)) {
   setObjectName("frmQuick");
   setWindowTitle("QuickWipe Bin");
   setAttribute(Qt::WA_DeleteOnClose);

@@ -43,7 +43,7 @@ class QuickWipeBin final : public QWidget {
   // `closed` runs once the bin has closed (the main window takes its state
   // back). `bin` and `prefs` must outlive the window.
   QuickWipeBin(BinState& bin, const SettingsState& prefs,
-               std::shared_ptr<purgewell::HostExecutor> executor, std::function<void()> closed);
+               std::unique_ptr<purgewell::CPurgewellCtrl> control, std::function<void()> closed);
   ~QuickWipeBin() override;
 
   // The paths of a drop, as the drop area takes them: files are shredded,

@@ -2,17 +2,20 @@
 
 #include <QWidget>
 
+#include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
+#include "shredder_control.h"
 
 namespace corvane {
 
 QuickBinPart::QuickBinPart(QWidget* mainWindow, CommandBars& bars, Prompt& prompt, BinState& bin,
-                           const SettingsState& prefs)
+                           const SettingsState& prefs, QString programFolder)
     : main_window_(mainWindow),
       bars_(bars),
       prompt_(prompt),
       bin_(bin),
       prefs_(prefs),
+      program_folder_(std::move(programFolder)),
       executor_(std::make_shared<QtHostExecutor>()) {}
 
 QuickBinPart::~QuickBinPart() {
@@ -42,7 +45,8 @@ void QuickBinPart::Open() {
   bars_.SetToolChecked("mnuFileQuickWipeBin", true);
   bin_.MainStateBeforeBin = main_window_->isMinimized() ? 1 : main_window_->isMaximized() ? 2 : 0;
   main_window_->setWindowState(main_window_->windowState() | Qt::WindowMinimized);
-  window_ = new QuickWipeBin(bin_, prefs_, executor_, [this] { Closed(); });
+  window_ = new QuickWipeBin(bin_, prefs_, CreateShredderControl(executor_, program_folder_),
+                             [this] { Closed(); });
   window_->show();
 }
 

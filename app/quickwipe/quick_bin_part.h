@@ -24,8 +24,9 @@ namespace corvane {
 class QuickBinPart final : public MainWindowPart {
  public:
   // Everything passed in must outlive the part.
+  // `programFolder`: where the bin's own control is looked for.
   QuickBinPart(QWidget* mainWindow, CommandBars& bars, Prompt& prompt, BinState& bin,
-               const SettingsState& prefs);
+               const SettingsState& prefs, QString programFolder);
   ~QuickBinPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -42,6 +43,7 @@ class QuickBinPart final : public MainWindowPart {
   Prompt& prompt_;
   BinState& bin_;
   const SettingsState& prefs_;
+  QString program_folder_;
   std::shared_ptr<purgewell::HostExecutor> executor_;
   QPointer<QuickWipeBin> window_;
 };

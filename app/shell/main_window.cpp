@@ -15,6 +15,7 @@
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings_store.h"
+#include "shredder_control.h"
 #include "startup_windows.h"
 
 namespace corvane {
@@ -65,7 +66,7 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   bars_ = new CommandBars(this);
   bars_->Build(Tools(), ToolImage);
   executor_ = std::make_shared<QtHostExecutor>();
-  pgw1_ = std::make_unique<purgewell::CPurgewellCtrl>(executor_);
+  pgw1_ = CreateShredderControl(executor_, environment_.programFolder);
   // Large requests: the same patterns in the same order, at the device's speed.
   pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
 

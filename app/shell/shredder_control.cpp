@@ -1,0 +1,25 @@
+#include "shredder_control.h"
+
+#include <QFile>
+
+#include "class_host.h"
+#include "com_module.h"
+#include "purgewell_ctrl.h"
+
+namespace corvane {
+
+std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
+    std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from) {
+  const std::string beside = QFile::encodeName(programFolder + "/libpurgewell.so").toStdString();
+  purgewell::CreatedControl made =
+      purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);
+  if (made.control) {
+    if (from) *from = QFile::decodeName(QByteArray::fromStdString(made.library));
+    return std::move(made.control);
+  }
+  // The control linked into this program (no library file to load it from).
+  if (from) *from = "built in";
+  return std::make_unique<purgewell::CPurgewellCtrl>(std::move(host));
+}
+
+}  // namespace corvane

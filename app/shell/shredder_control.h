@@ -1,0 +1,24 @@
+// PGW1: the shredder control as the application gets it, by its class: from
+// the library the class registry names, or, without a registration, from the
+// library beside the program (a portable copy). A program that has the control
+// built in (the tests) makes it directly.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "host_executor.h"
+
+namespace purgewell {
+class CPurgewellCtrl;
+}
+
+namespace corvane {
+
+// `programFolder`: the folder of the program file. `from` (optional) tells
+// which library made the control, or "built in".
+std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
+    std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder,
+    QString* from = nullptr);
+
+}  // namespace corvane
