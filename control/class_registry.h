@@ -14,7 +14,7 @@
 namespace purgewell {
 
 // One section: "[KIND ID]" and its "name=value" lines, in order.
-struct RegistrySection {
+struct PURGEWELL_API RegistrySection {
   std::string key;  // "TypeLib {…} 2.0", "CLSID {…}", "ProgID NAME"
   std::vector<std::pair<std::string, std::string>> values;
   std::optional<std::string> Value(const std::string& name) const;

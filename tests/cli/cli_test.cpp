@@ -134,6 +134,28 @@ TEST(CliTest, DescribedOrderShredsToo) {
   EXPECT_FALSE(Exists(file));
 }
 
+TEST(CliTest, RegisterAndUnregisterPrintTheirResults) {
+  TempDir dir;
+  const std::string env = "XDG_CONFIG_HOME=" + Quote(dir / "config") + " ";
+  const std::string cli = std::string(PURGEWELL_CLI_PATH);
+  const RunResult add = RunShellCommand(dir, env + cli + " --register");
+  EXPECT_EQ(add.status, 0) << add.err;
+  EXPECT_EQ(add.out, "DllRegisterServer: 0x00000000\n");
+  EXPECT_THAT(ReadFile(dir / "config/purgewell/classes"),
+              ::testing::HasSubstr("[ProgID PURGEWELL.PurgewellCtrl.2]"));
+  const RunResult remove = RunShellCommand(dir, env + cli + " --unregister");
+  EXPECT_EQ(remove.status, 0) << remove.err;
+  EXPECT_EQ(remove.out, "DllUnregisterServer: 0x00000000\n");
+  EXPECT_THAT(ReadFile(dir / "config/purgewell/classes"),
+              ::testing::Not(::testing::HasSubstr("PURGEWELL")));
+  // A registry that cannot be written: the type library's code, status 1.
+  WriteFile(dir / "blocked", "a file where the folder should be");
+  const RunResult blocked =
+      RunShellCommand(dir, "XDG_CONFIG_HOME=" + Quote(dir / "blocked") + " " + cli + " --register");
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.out, "DllRegisterServer: 0x80040200\n");
+}
+
 TEST(CliTest, HelpAndVersion) {
   TempDir dir;
   const RunResult help = RunCli(dir, "--help");

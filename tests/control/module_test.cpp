@@ -1,0 +1,233 @@
+// The control module as a host meets it: registration in the per-user class
+// registry, creation by class identifier and ProgID through the loaded library,
+// the factories' answers and the unload test. Links the shared library only, so
+// the library it loads is the one the test runs with.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "class_host.h"
+#include "class_registry.h"
+#include "com_module.h"
+#include "events.h"
+#include "prop_page.h"
+#include "purgewell_ctrl.h"
+
+namespace purgewell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A temporary folder as the user's configuration folder.
+class ModuleTest : public ::testing::Test {
+ protected:
+  ModuleTest() {
+    char pattern[] = "/tmp/purgewell-module-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    config_ = dir_ + "/config";
+    ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+  ~ModuleTest() override {
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir_);
+  }
+  std::string Registry() const { return config_ + "/purgewell/classes"; }
+
+  std::string dir_;
+  std::string config_;
+};
+
+TEST_F(ModuleTest, RegisterWritesEveryEntryOnceAndUnregisterRemovesExactlyThem) {
+  fs::create_directories(config_ + "/purgewell");
+  std::ofstream(Registry()) << "[CLSID {11111111-2222-3333-4444-555555555555}]\nserver=/other.so\n";
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  const std::string once = Read(Registry());
+  ASSERT_EQ(DllRegisterServer(), S_OK);  // idempotent
+  EXPECT_EQ(Read(Registry()), once);
+
+  ClassRegistry registry;
+  ASSERT_EQ(registry.Load(Registry()), 0);
+  const std::string server = ModulePath();
+  ASSERT_FALSE(server.empty());
+  const RegistrySection* typelib = registry.Find(std::string("TypeLib ") + kLibraryId + " 2.0");
+  ASSERT_NE(typelib, nullptr);
+  EXPECT_EQ(typelib->Value("description"), "Quintelle, Inc. Purgewell v2");
+  EXPECT_EQ(typelib->Value("helpfile"), "Purgewellv2.chm");
+  const RegistrySection* control = registry.Find(std::string("CLSID ") + kControlClassId);
+  ASSERT_NE(control, nullptr);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"name", "Quintelle, Inc. Purgewell v2"},
+      {"progid", "PURGEWELL.PurgewellCtrl.2"},
+      {"server", server},
+      {"threading", "Apartment"},
+      {"toolbox", server + ",1"},
+      {"typelib", "{9D551919-5B7B-4908-AC25-C56A4FBCC9EB} 2.0"},
+      {"miscstatus", "0x20591"},
+      {"control", "yes"},
+      {"insertable", "no"},
+  };
+  EXPECT_EQ(control->values, expected);
+  const RegistrySection* page = registry.Find(std::string("CLSID ") + kPropPageClassId);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Value("progid"), "PURGEWEL.PurgewelPropPage.2");
+  EXPECT_EQ(page->Value("name"), "Purgewell Property Page");
+  EXPECT_EQ(registry.ServerOf("PURGEWELL.PurgewellCtrl.2"), server);
+  EXPECT_EQ(registry.ServerOf("{13b1b660-6516-4c8a-93c3-50e7ef524cfa}"), server);
+  EXPECT_EQ(registry.ServerOf("PURGEWEL.PurgewelPropPage.2"), server);
+
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  ASSERT_EQ(registry.Load(Registry()), 0);
+  ASSERT_EQ(registry.sections().size(), 1u);  // the other entry, untouched
+  EXPECT_EQ(registry.sections()[0].Value("server"), "/other.so");
+  EXPECT_FALSE(fs::exists(Registry() + ".tmp"));
+}
+
+TEST_F(ModuleTest, AnUnwritableRegistryRegistersNoClass) {
+  // The registry cannot be written (its temporary file's name is taken by a
+  // folder), whoever runs the test, root included.
+  fs::create_directories(Registry() + ".tmp");
+  EXPECT_EQ(DllRegisterServer(), SELFREG_E_TYPELIB);
+  EXPECT_FALSE(fs::exists(Registry()));
+  EXPECT_EQ(CreateControlByClass(kControlClassId, std::make_shared<PlainExecutor>(), {}).control,
+            nullptr);
+  // Nor can a registry be read where its folder is a file.
+  fs::remove_all(config_);
+  std::ofstream(config_) << "a file where the folder should be";
+  EXPECT_EQ(DllRegisterServer(), SELFREG_E_TYPELIB);
+}
+
+TEST_F(ModuleTest, TheControlIsMadeByClassIdentifierOrProgIdThroughTheLoadedLibrary) {
+  auto host = std::make_shared<PlainExecutor>();
+  CreatedControl unregistered = CreateControlByClass(kControlClassId, host, {});
+  EXPECT_EQ(unregistered.control, nullptr);
+  EXPECT_THAT(unregistered.error, ::testing::HasSubstr("not registered"));
+  CreatedControl beside = CreateControlByClass(kControlClassId, host, ModulePath());
+  ASSERT_NE(beside.control, nullptr) << beside.error;
+
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  for (const char* name : {kControlClassId, kControlProgId}) {
+    SCOPED_TRACE(name);
+    CreatedControl made = CreateControlByClass(name, host, {});
+    ASSERT_NE(made.control, nullptr) << made.error;
+    EXPECT_EQ(made.library, ModulePath());
+    EXPECT_EQ(made.control->Version(), "Version: 2.0.3");
+  }
+
+  // Another copy of the library is never loaded beside this one.
+  const std::string copy = dir_ + "/libpurgewell-copy.so";
+  fs::copy_file(ModulePath(), copy);
+  ClassRegistry registry;
+  ASSERT_EQ(registry.Load(Registry()), 0);
+  RegistrySection control = *registry.Find(std::string("CLSID ") + kControlClassId);
+  for (auto& [name, value] : control.values) {
+    if (name == "server") value = copy;
+  }
+  registry.Put(control);
+  ASSERT_EQ(registry.Save(), 0);
+  CreatedControl refused = CreateControlByClass(kControlClassId, host, {});
+  EXPECT_EQ(refused.control, nullptr);
+  EXPECT_THAT(refused.error, ::testing::HasSubstr("another copy"));
+  CreatedControl fallen_back = CreateControlByClass(kControlClassId, host, ModulePath());
+  EXPECT_NE(fallen_back.control, nullptr);
+}
+
+TEST(ModuleFactoryTest, FactoriesAnswerAsDescribed) {
+  const Guid control = *ParseGuid(kControlClassId);
+  const Guid page = *ParseGuid(kPropPageClassId);
+  const Guid factory_iid = *ParseGuid(kIClassFactory);
+  const Guid unknown_class = *ParseGuid("{00000000-1111-2222-3333-444444444444}");
+  const Guid page_iid = *ParseGuid(kIPropertyPage);
+  void* object = nullptr;
+  EXPECT_EQ(DllGetClassObject(&unknown_class, &factory_iid, &object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(DllGetClassObject(&control, &page_iid, &object), E_NOINTERFACE);
+  EXPECT_EQ(DllGetClassObject(&control, &factory_iid, nullptr), E_POINTER);
+
+  ASSERT_EQ(DllGetClassObject(&page, &factory_iid, &object), S_OK);
+  auto* page_factory = static_cast<IClassFactory*>(object);
+  void* made = nullptr;
+  int outer = 0;
+  EXPECT_EQ(page_factory->CreateInstance(&outer, *ParseGuid(kIUnknown), &made),
+            CLASS_E_NOAGGREGATION);
+  ASSERT_EQ(page_factory->CreateInstance(nullptr, *ParseGuid(kIPropertyPage), &made), S_OK);
+  auto* prop_page = static_cast<CPurgewellPropPage*>(made);
+  EXPECT_EQ(prop_page->Caption(), "Version");
+  EXPECT_EQ(prop_page->VersionText(), "Version: 2.0.3.");  // with its period
+  EXPECT_EQ(prop_page->ProductText(), "Purgewell");
+  EXPECT_EQ(prop_page->MakerText(), "Quintelle, Inc.");
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  delete prop_page;
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+
+  ASSERT_EQ(DllGetClassObject(&control, &factory_iid, &object), S_OK);
+  auto* control_factory = static_cast<IClassFactory*>(object);
+  ASSERT_EQ(control_factory->CreateInstance(nullptr, *ParseGuid(kIDispatchPurgewell), &made), S_OK);
+  auto* ctrl = static_cast<CPurgewellCtrl*>(made);
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  EXPECT_EQ(control_factory->LockServer(1), S_OK);
+  delete ctrl;
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the lock keeps it
+  EXPECT_EQ(control_factory->LockServer(0), S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+TEST(ModuleGuidTest, TextsAndIdentifiers) {
+  const auto guid = ParseGuid("{13b1b660-6516-4c8a-93c3-50e7ef524cfa}");
+  ASSERT_TRUE(guid);
+  EXPECT_EQ(FormatGuid(*guid), kControlClassId);
+  for (const char* bad :
+       {"", "13B1B660-6516-4C8A-93C3-50E7EF524CFA", "{13B1B660-6516-4C8A-93C3-50E7EF524CF}",
+        "{13B1B660-6516-4C8A-93C3_50E7EF524CFA}", "{13B1B660-6516-4C8A-93C3-50E7EF524CFG}"}) {
+    EXPECT_FALSE(ParseGuid(bad)) << bad;
+  }
+}
+
+// Made by class or made directly, the control behaves the same: the same
+// events for the same file.
+class Recorder final : public PurgewellEventHandler {
+ public:
+  void OnError(int32_t code, const std::string&) override {
+    seen.push_back("error " + std::to_string(code));
+  }
+  void OnFileDeleted(const std::string& name) override { seen.push_back("deleted " + name); }
+  std::vector<std::string> seen;
+};
+
+TEST_F(ModuleTest, TheControlBehavesTheSameMadeEitherWay) {
+  std::vector<std::vector<std::string>> outcomes;
+  for (bool byClass : {false, true}) {
+    auto host = std::make_shared<PlainExecutor>();
+    std::unique_ptr<CPurgewellCtrl> control =
+        byClass ? CreateControlByClass(kControlProgId, host, ModulePath()).control
+                : std::make_unique<CPurgewellCtrl>(host);
+    ASSERT_NE(control, nullptr);
+    const std::string file = dir_ + "/file.txt";
+    std::ofstream(file) << "secret";
+    Recorder recorder;
+    control->Advise(&recorder);
+    EXPECT_TRUE(control->DeleteFile(file, 1));
+    EXPECT_FALSE(control->DeleteFile(dir_ + "/missing.txt", 1));
+    EXPECT_FALSE(fs::exists(file));
+    outcomes.push_back(recorder.seen);
+  }
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+  EXPECT_THAT(outcomes[0], ::testing::ElementsAre("deleted " + dir_ + "/file.txt", "error 2"));
+}
+
+}  // namespace
+}  // namespace purgewell
