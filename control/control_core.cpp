@@ -1,5 +1,9 @@
 #include "control_core.h"
 
+#include <dlfcn.h>
+
+#include "com_module.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -107,7 +111,18 @@ void ControlCore::CancelCurrentOperation() {
   engine_.CancelFlag.store(true);
 }
 
-void ControlCore::AboutBox() {}
+void ControlCore::AboutBox() {
+  // The box lives in the companion module beside the library, so the library
+  // itself needs no GUI; without the module (or a display) nothing is shown.
+  const std::string self = ModulePath();
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string module = self.substr(0, slash + 1) + "libpurgewell_ui.so";
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return;
+  using Show = void (*)();
+  if (auto show = reinterpret_cast<Show>(::dlsym(handle, "PurgewellShowAboutBox"))) show();
+}
 
 bool ControlCore::Start(Operation operation, std::string argument, int32_t passes,
                         std::string pattern, bool include) {
