@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include "com_module.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "com_module.h"
 #include "typelib.h"
 
 namespace purgewell {
