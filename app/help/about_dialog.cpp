@@ -58,9 +58,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addLayout(text, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
+  QHBoxLayout* buttons = ButtonRow({ok});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);

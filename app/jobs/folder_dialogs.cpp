@@ -99,11 +99,7 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addWidget(label1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help_button);
+  QHBoxLayout* buttons = ButtonRow({ok_, cancel, help_button});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(tree_, 1);
@@ -204,10 +200,7 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
   layout->addWidget(mask_);
   layout->addWidget(label3);
   layout->addWidget(sub_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = ButtonRow({ok_, cancel});
   layout->addLayout(buttons);
 
   connect(mask_, &QLineEdit::textChanged, this,

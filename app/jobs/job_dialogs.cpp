@@ -115,11 +115,7 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
   top->addWidget(label1, 1);
   layout->addLayout(top);
   layout->addWidget(list_, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(close);
-  buttons->addWidget(help_button);
+  QHBoxLayout* buttons = ButtonRow({ok_, close, help_button});
   layout->addLayout(buttons);
 
   connect(ok_, &QPushButton::clicked, this, &OpenJobDialog::Confirm);

@@ -57,10 +57,7 @@ SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& 
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addLayout(text, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = ButtonRow({ok_, cancel});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);

@@ -69,9 +69,7 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
   ok->setObjectName("cmdOK");
   ok->setAccessibleName("OK");
   ok->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
+  QHBoxLayout* buttons = ButtonRow({ok});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list);
   layout->addLayout(buttons);
@@ -141,9 +139,7 @@ QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
   auto* text_row = new QHBoxLayout;
   text_row->addWidget(image, 0, Qt::AlignTop);
   text_row->addWidget(label1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(close_);
+  QHBoxLayout* buttons = ButtonRow({close_});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
   layout->addLayout(text_row);

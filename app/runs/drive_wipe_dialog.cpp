@@ -123,11 +123,7 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addLayout(right, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help_button);
+  QHBoxLayout* buttons = ButtonRow({ok_, cancel, help_button});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);

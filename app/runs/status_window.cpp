@@ -68,9 +68,7 @@ void LayOutProgressWindow(QDialog* window, QWidget* image, QWidget* frame, QPush
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addWidget(frame, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = ButtonRow({cancel});
   auto* layout = new QVBoxLayout(window);
   layout->addLayout(top);
   layout->addLayout(buttons);

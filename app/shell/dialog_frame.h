@@ -2,8 +2,10 @@
 // close box, no minimize or maximize buttons, no context help.
 #pragma once
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QWidget>
+#include <initializer_list>
 
 namespace corvane {
 
@@ -14,6 +16,14 @@ inline QPushButton* NamedButton(QWidget* owner, const char* name, const char* ca
   button->setObjectName(name);
   button->setAccessibleName(QString(caption).remove('&'));
   return button;
+}
+
+// A row of buttons at the right of a window, in the order given.
+inline QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QWidget* button : buttons) row->addWidget(button);
+  return row;
 }
 
 inline void SetFixedBorder(QWidget* dialog, bool onTop = false) {

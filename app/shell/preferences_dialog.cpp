@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "dialog_frame.h"
 #include "settings_store.h"
 
 namespace corvane {
@@ -127,11 +128,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   auto* header = new QHBoxLayout;
   header->addWidget(image, 0, Qt::AlignTop);
   header->addWidget(intro, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  QHBoxLayout* buttons = ButtonRow({ok, cancel, help});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(header);
   layout->addWidget(tabs_);
