@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QUrl>
 #include <limits>
 
@@ -81,6 +82,13 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   AddCommand(Command::Preferences, [this] { ShowPreferences(); });
   AddCommand(Command::Exit, [this] { close(); });
   AddCommand(Command::HelpWebPage, [this] { OpenWebPage(); });
+  AddCommand(Command::LaunchManager, [this] { LaunchManager(); });
+  if (!environment_.windows) environment_.windows = MakeX11WindowFinder();
+  if (!environment_.startDetached) {
+    environment_.startDetached = [](const QString& program) {
+      return QProcess::startDetached(program, {});
+    };
+  }
 }
 
 MainWindow::~MainWindow() = default;
@@ -147,8 +155,7 @@ void MainWindow::OnToolClick(const QString& name) {
 
 void MainWindow::OnMenuPopup(const QString& name) {
   if (name == "mnuFile") {
-    // Finding the Explorer Manager's window comes with the manager's link; until
-    // then the entry stays enabled.
+    FindTopWindow(kManagerTitle, 0);
     bars_->SetToolEnabled("mnuFileLaunch", !state_.app.ManagerWindowFound);
   }
   for (const auto& part : parts_) part->MenuOpening(name);
@@ -242,13 +249,58 @@ void MainWindow::ApplyMenuVisualStyles(bool on) {
   bars_->SetVisualStyles(on);
 }
 void MainWindow::AddManagerToStartup() {
-  corvane::AddManagerToStartup(environment_.runEntry, state_.app.AppFolder);
+  // The program's own folder: an installed copy keeps its data elsewhere.
+  corvane::AddManagerToStartup(environment_.runEntry, environment_.programFolder + "/");
 }
 void MainWindow::RemoveManagerFromStartup() {
   corvane::RemoveManagerFromStartup(environment_.runEntry);
 }
-void MainWindow::OfferManagerLaunch() {}
-void MainWindow::CloseManager() {}
+QString MainWindow::ManagerProgram() const {
+  return environment_.programFolder + "/CVExMan";
+}
+
+uint32_t MainWindow::FindTopWindow(const QString& text, int16_t mode) {
+  const uint32_t window = environment_.windows->Find(text, mode);
+  state_.app.ManagerWindowFound = window != 0;
+  return window;
+}
+
+void MainWindow::LaunchManager() {
+  if (!environment_.startDetached(ManagerProgram())) {
+    prompt_.Ask(this, "Error Loading",
+                "An error was encountered trying to lauch the Corvane Explorer Manager.",
+                PromptIcon::Exclamation, PromptButtons::Ok);
+  }
+}
+
+void MainWindow::OfferManagerLaunch() {
+  if (FindTopWindow(kManagerTitle, 0) != 0) return;
+  if (prompt_.Ask(this, "Explorer Manager",
+                  "Do you wish to launch the Corvane Explorer Manager now?", PromptIcon::Question,
+                  PromptButtons::YesNo) == PromptAnswer::No) {
+    return;
+  }
+  if (!environment_.startDetached(ManagerProgram())) {
+    prompt_.Ask(this, "Error Loading",
+                "An error was encountered trying to load the Corvane Explorer Manager.  The "
+                "Manager should be loaded the next time you restart your system.",
+                PromptIcon::Exclamation, PromptButtons::Ok);
+  }
+}
+
+void MainWindow::CloseManager() {
+  if (FindTopWindow(kManagerTitle, 0) == 0) return;
+  // Only a window with exactly the manager's title is asked to close.
+  const uint32_t window = environment_.windows->FindExact(kManagerTitle);
+  if (window == 0) return;
+  if (!environment_.windows->RequestClose(window)) {
+    prompt_.Ask(this, "Error",
+                "Corvane was unable to shut down the Explorer Manager automatically for this "
+                "session of Windows.  To shut down the Manager from your System Tray, you can "
+                "right click the Manager icon and choose the Exit option.",
+                PromptIcon::Exclamation, PromptButtons::Ok);
+  }
+}
 void MainWindow::ShowHelpTopic(int topic) {
   if (!help_) return;
   QWidget* caller = QApplication::activeModalWidget();

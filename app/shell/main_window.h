@@ -18,6 +18,7 @@
 #include "preferences_dialog.h"
 #include "prompt.h"
 #include "tools.h"
+#include "window_finder.h"
 #include "window_part.h"
 
 namespace purgewell {
@@ -35,6 +36,10 @@ struct MainWindowEnvironment {
   RunEntry runEntry;      // the Explorer Manager's autostart entry
   std::function<bool()> anotherCopyRuns = [] { return false; };
   std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
+  // Top-level windows by title (default: the X display's), and how a program
+  // starts without waiting for it (default: QProcess::startDetached).
+  std::shared_ptr<WindowFinder> windows;
+  std::function<bool(const QString& program)> startDetached;
 };
 
 class MainWindow final : public QMainWindow, public PreferencesActions {
@@ -67,6 +72,14 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void LoadLayout();
   void SaveLayout();
   void OpenWebPage();
+
+  // The Explorer Manager: its window by title (sets ManagerWindowFound), its
+  // start from the File menu, and the Preferences' offer to start it and
+  // request to close it.
+  uint32_t FindTopWindow(const QString& text, int16_t mode);
+  void LaunchManager();
+  // The manager program, beside Corvane's own program.
+  QString ManagerProgram() const;
 
   // The steps of closing the window; false when the close was refused.
   bool Shutdown();
@@ -110,6 +123,9 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   bool show_welcome_ = false;
   bool shut_down_ = false;
 };
+
+// The Explorer Manager's window title.
+inline const char* kManagerTitle = "CV Explorer Manager";
 
 // The product's web page.
 inline const char* kWebPage = "https://corvane.app/";

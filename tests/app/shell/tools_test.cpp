@@ -62,15 +62,13 @@ TEST_F(ToolTableTest, UnknownNamesAreReportedAsProgrammingErrors) {
   EXPECT_EQ(UnknownToolReports() - before, 3);
 }
 
-TEST_F(ToolTableTest, CommandsNotBuiltYetStayDisabled) {
+// Every command has its feature now: nothing stays disabled for want of one.
+TEST_F(ToolTableTest, CommandsOfEveryFeatureAreAvailable) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFileRow(rig.jobs->model(), "/data/a.txt");
   rig.jobs->session().UpdateJobCommands();
-  for (const char* name : {"mnuFileLaunch"}) {
-    EXPECT_FALSE(rig.window->bars().Tool(name)->isEnabled()) << name;
-  }
   for (const char* name : {"mnuFileClose", "WipeFreeSpace", "mnuActionsWipeFreeSpace",
-                           "mnuHelpContents", "mnuHelpAbout"}) {
+                           "mnuHelpContents", "mnuHelpAbout", "mnuFileLaunch"}) {
     EXPECT_TRUE(rig.window->bars().Tool(name)->isEnabled()) << name;
   }
 }
