@@ -1,6 +1,7 @@
 // corvane: the desktop application. The splash comes first; a second copy of
 // the program ends at once; after two seconds the main window loads and shows.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "app_state.h"
 #include "assembly.h"
 #include "data_files.h"
+#include "instance_channel.h"
 #include "instance_guard.h"
 #include "main_window.h"
 #include "prompt.h"
@@ -37,8 +39,21 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Every argument is one path (no quote splitting happens on this platform).
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+
   corvane::InstanceGuard guard;
-  if (guard.AnotherCopyRuns()) return 0;  // no window, no message, nothing written
+  if (guard.AnotherCopyRuns()) {
+    // No window, no message, nothing written: the running copy takes the
+    // paths, made absolute here (its folder may be another one).
+    QStringList absolute;
+    for (const QString& path : arguments) {
+      absolute << QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    }
+    (void)corvane::SendToRunningCopy(absolute);
+    return 0;
+  }
+  corvane::InstanceServer channel;
 
   corvane::SplashWindow splash;
   splash.show();
@@ -51,18 +66,29 @@ int main(int argc, char** argv) {
   environment.runEntry.configHome = corvane::ConfigHome();
   environment.anotherCopyRuns = [&guard] { return guard.AnotherCopyRuns(); };
 
-  // Every argument is one path (no quote splitting happens on this platform).
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
   std::unique_ptr<corvane::MainWindow> window;
+  bool loaded = false;         // the main window is there to take them
+  QList<QStringList> waiting;  // handed over before the main window loaded
+  QObject::connect(&channel, &corvane::InstanceServer::argumentsReceived,
+                   [&](const QStringList& handed) {
+                     if (loaded) {
+                       window->TakeForwardedArguments(handed);
+                     } else {
+                       waiting << handed;
+                     }
+                   });
   QObject::connect(splash.timer(), &QTimer::timeout, [&] {
     window = corvane::AssembleMainWindow(state, prompt, environment).window;
-    const bool loaded = window->Load(arguments);
+    const bool ready = window->Load(arguments);
     splash.close();
-    if (!loaded) {
+    if (!ready) {
       QCoreApplication::quit();
       return;
     }
     window->show();
+    loaded = true;
+    for (const QStringList& handed : waiting) window->TakeForwardedArguments(handed);
+    waiting.clear();
   });
   splash.timer()->start();
   return QApplication::exec();

@@ -95,6 +95,18 @@ void JobListPart::Start(const QStringList& arguments) {
   }
 }
 
+void JobListPart::TakeArguments(const QStringList& arguments) {
+  if (arguments.isEmpty()) return;
+  // A job of the program's folder opens, as at start-up, after the save
+  // question: a second copy never puts a job file itself on the wipe list.
+  if (session_->NamesJobFile(arguments)) {
+    if (session_->CloseCurrentJob()) session_->OpenJobFromCommandLine(arguments);
+    return;
+  }
+  session_->AddPathsFromCommandLine(arguments);
+  session_->UpdateJobCommands();
+}
+
 void JobListPart::MenuOpening(const QString& name) {
   if (name == "mnuActions") session_->UpdateEditCommand();
 }

@@ -31,6 +31,7 @@ class JobListPart final : public QObject, public MainWindowPart {
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
   void Start(const QStringList& arguments) override;
+  void TakeArguments(const QStringList& arguments) override;
   void MenuOpening(const QString& name) override;
   void ClientAreaChanged(const QRect& twips) override;
   bool MayClose() override;

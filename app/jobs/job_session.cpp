@@ -160,7 +160,7 @@ void JobSession::AddDroppedPaths(const QStringList& paths) {
   UpdateJobCommands();
 }
 
-bool JobSession::OpenJobFromCommandLine(const QStringList& arguments) {
+bool JobSession::NamesJobFile(const QStringList& arguments) const {
   if (arguments.size() != 1) return false;
   const QString& argument = arguments.front();
   // The folder is a path of this file system: compared exactly. The extension
@@ -169,8 +169,12 @@ bool JobSession::OpenJobFromCommandLine(const QStringList& arguments) {
       !argument.contains(".cvj", Qt::CaseInsensitive)) {
     return false;
   }
-  const QString file = argument.mid(argument.lastIndexOf('/') + 1);
-  if (file.size() <= 4) return false;  // no name before the extension
+  return argument.mid(argument.lastIndexOf('/') + 1).size() > 4;  // a name before the extension
+}
+
+bool JobSession::OpenJobFromCommandLine(const QStringList& arguments) {
+  if (!NamesJobFile(arguments)) return false;
+  const QString file = arguments.front().mid(arguments.front().lastIndexOf('/') + 1);
   job_.CurrentJobName = file.left(file.size() - 4);
   ReadJobFile();
   UpdateJobCommands();

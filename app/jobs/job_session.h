@@ -58,6 +58,9 @@ class JobSession {
   // (returns true); anything else is a list of paths to add.
   bool OpenJobFromCommandLine(const QStringList& arguments);
   void AddPathsFromCommandLine(const QStringList& arguments);
+  // Whether `arguments` name a job file of the program's folder (the start-up
+  // rule under which OpenJobFromCommandLine opens it).
+  bool NamesJobFile(const QStringList& arguments) const;
 
   // Whether `path` is a row's path already (compared exactly).
   bool IsInJob(const QString& path) const { return model_.Contains(path); }

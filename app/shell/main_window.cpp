@@ -136,6 +136,13 @@ void MainWindow::OnActivated() {
   welcome.exec();
 }
 
+void MainWindow::TakeForwardedArguments(const QStringList& arguments) {
+  if (isMinimized() || !isVisible()) showNormal();
+  raise();
+  activateWindow();
+  for (const auto& part : parts_) part->TakeArguments(arguments);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {

@@ -65,6 +65,10 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   // The welcome window, at the first activation of a first run.
   void OnActivated();
 
+  // A second copy's command line: the window comes to the front, and its
+  // paths are added as a command line at start-up adds them.
+  void TakeForwardedArguments(const QStringList& arguments);
+
   void OnToolClick(const QString& name);
   void OnMenuPopup(const QString& name);
   void OnClientAreaChanged(const QRect& twips);

@@ -22,6 +22,8 @@ class MainWindowPart {
   // The last step of loading, settings read and data folders made: the
   // program's arguments (empty when there are none).
   virtual void Start(const QStringList& /*arguments*/) {}
+  // The command line a second copy of the program handed over (paths to add).
+  virtual void TakeArguments(const QStringList& /*arguments*/) {}
   // The menu `name` is about to open.
   virtual void MenuOpening(const QString& /*name*/) {}
   // The area the bars leave free, in twips.
