@@ -1,16 +1,27 @@
 // CVExMan, the Corvane Explorer Manager: runs in the background with an icon in
 // the desktop's tray and a top-level window titled "CV Explorer Manager" that
 // is never shown. Corvane finds it by that title and asks it to close with the
-// window's close request; its tray menu starts Corvane or ends it.
+// window's close request. While it runs, the file managers offer "Wipe with
+// Corvane"; its tray menu starts Corvane, wipes the Trash, or ends it.
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <cstdlib>
+
+#include "data_files.h"
+#include "file_manager_entries.h"
+#include "purgewell_ctrl.h"
+#include "qt_host_executor.h"
+#include "settings.h"
+#include "shredder_control.h"
+#include "trash_wiper.h"
 
 namespace {
 
@@ -30,6 +41,55 @@ class ManagerWindow final : public QWidget {
   }
 };
 
+// The passes of Corvane's preferences (3 when they cannot be read).
+int32_t PreferredPasses() {
+  const QString folder =
+      corvane::ComputeAppFolder(QCoreApplication::applicationDirPath(), corvane::DataHome());
+  const auto bytes = corvane::ReadWholeFile(folder + "Settings.dat");
+  const auto record = bytes ? corvane::SettingsRecord::Parse(*bytes) : std::nullopt;
+  return record ? record->WipePasses : 3;
+}
+
+// "Wipe Trash...": the question, a window with the progress and Cancel, the result.
+void WipeTrash() {
+  auto executor = std::make_shared<corvane::QtHostExecutor>();
+  auto control = corvane::CreateShredderControl(executor, QCoreApplication::applicationDirPath());
+  control->SetWritePlan(purgewell::WritePlan::Fast);
+  corvane::TrashWiper wiper(*control, corvane::DataHome() + "/Trash", PreferredPasses());
+  const int total = static_cast<int>(wiper.Entries().size());
+  if (total == 0) {
+    QMessageBox::information(nullptr, "Wipe Trash", "The Trash is empty.");
+    return;
+  }
+  const auto answer = QMessageBox::question(
+      nullptr, "Wipe Trash",
+      QString("This will securely wipe the %1 item(s) in the Trash.  Once wiped, they cannot be "
+              "recovered.\n\nAre you sure you wish to continue?")
+          .arg(total),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer != QMessageBox::Yes) return;
+  QProgressDialog window("Wiping the Trash...", "Cancel", 0, total);
+  window.setWindowTitle("Wipe Trash");
+  window.setMinimumDuration(0);
+  QObject::connect(&window, &QProgressDialog::canceled,
+                   [&control] { control->CancelCurrentOperation(); });
+  const corvane::TrashResult result = wiper.WipeAll([&window](int done, int, const QString& name) {
+    window.setValue(done);
+    window.setLabelText("Wiping " + name + "...");
+    QCoreApplication::processEvents();
+    return !window.wasCanceled();
+  });
+  window.setValue(total);
+  QString text = QString("%1 item(s) of the Trash were wiped.").arg(result.wiped);
+  if (result.cancelled) text += "\n\nThe wipe was cancelled.";
+  if (!result.failures.isEmpty()) text += "\n\nErrors:\n" + result.failures.join("\n");
+  if (result.failures.isEmpty()) {
+    QMessageBox::information(nullptr, "Wipe Trash", text);
+  } else {
+    QMessageBox::warning(nullptr, "Wipe Trash", text);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,12 +107,17 @@ int main(int argc, char** argv) {
   }
 
   ManagerWindow window;
+  // Kept while the manager runs: Exit leaves them, Corvane's option off removes them.
+  corvane::WriteFileManagerEntries(corvane::DataHome(),
+                                   QCoreApplication::applicationDirPath() + "/corvane");
 
   QMenu menu;
   QAction* open = menu.addAction("Open Corvane");
   QObject::connect(open, &QAction::triggered, [] {
     QProcess::startDetached(QCoreApplication::applicationDirPath() + "/corvane", {});
   });
+  QAction* trash = menu.addAction("Wipe Trash...");
+  QObject::connect(trash, &QAction::triggered, [] { WipeTrash(); });
   menu.addSeparator();
   QAction* exit = menu.addAction("Exit");
   QObject::connect(exit, &QAction::triggered, &app, &QCoreApplication::quit);

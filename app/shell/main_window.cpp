@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "data_files.h"
+#include "file_manager_entries.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings_store.h"
@@ -261,6 +262,8 @@ void MainWindow::AddManagerToStartup() {
 }
 void MainWindow::RemoveManagerFromStartup() {
   corvane::RemoveManagerFromStartup(environment_.runEntry);
+  // The manager's file-manager entries go with it.
+  RemoveFileManagerEntries(environment_.dataHome);
 }
 QString MainWindow::ManagerProgram() const {
   return environment_.programFolder + "/CVExMan";

@@ -1,0 +1,81 @@
+#include "file_manager_entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data_files.h"
+
+namespace corvane {
+namespace {
+
+QString ServiceMenuPath(const QString& dataHome) {
+  return dataHome + "/kio/servicemenus/corvane-wipe.desktop";
+}
+
+QString NautilusScriptPath(const QString& dataHome) {
+  return dataHome + "/nautilus/scripts/Wipe with Corvane";
+}
+
+// A desktop entry's Exec argument: in double quotes, with ", `, $ and \ escaped.
+QString ExecQuoted(const QString& path) {
+  QString out = "\"";
+  for (const QChar c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A shell word: in single quotes, each ' as '\''.
+QString ShellQuoted(const QString& path) {
+  QString quoted = path;
+  quoted.replace("'", "'\\''");
+  return "'" + quoted + "'";
+}
+
+bool WriteExecutable(const QString& path, const QByteArray& content) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  if (ReplaceFile(path, content, path + ".tmp") != 0) return false;
+  // Dolphin runs service menus of the user's folder only when executable.
+  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther);
+}
+
+}  // namespace
+
+QStringList FileManagerEntryPaths(const QString& dataHome) {
+  return {ServiceMenuPath(dataHome), NautilusScriptPath(dataHome)};
+}
+
+bool WriteFileManagerEntries(const QString& dataHome, const QString& corvane) {
+  const QString service =
+      "[Desktop Entry]\n"
+      "Type=Service\n"
+      "MimeType=all/all;\n"
+      "Actions=wipeWithCorvane;\n"
+      "X-KDE-Priority=TopLevel\n"
+      "\n"
+      "[Desktop Action wipeWithCorvane]\n"
+      "Name=Wipe with Corvane\n"
+      "Icon=edit-delete\n"
+      "Exec=" +
+      ExecQuoted(corvane) + " %F\n";
+  // Nautilus runs the script in the folder shown, with the selected names as
+  // its arguments; corvane makes them absolute.
+  const QString script =
+      "#!/bin/sh\n"
+      "# Wipe with Corvane: hands the selected files and folders to Corvane.\n"
+      "exec " +
+      ShellQuoted(corvane) + " \"$@\"\n";
+  const bool dolphin = WriteExecutable(ServiceMenuPath(dataHome), service.toUtf8());
+  const bool nautilus = WriteExecutable(NautilusScriptPath(dataHome), QFile::encodeName(script));
+  return dolphin && nautilus;
+}
+
+void RemoveFileManagerEntries(const QString& dataHome) {
+  for (const QString& path : FileManagerEntryPaths(dataHome)) QFile::remove(path);
+}
+
+}  // namespace corvane

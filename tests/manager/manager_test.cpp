@@ -1,0 +1,157 @@
+// The Explorer Manager's own work: the Trash wiped entry by entry with its
+// records, and the file-manager entries it keeps; and the real program writing
+// them into a temporary data folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include "app_test_support.h"
+#include "data_files.h"
+#include "file_manager_entries.h"
+#include "purgewell_ctrl.h"
+#include "trash_wiper.h"
+
+namespace corvane::testing {
+namespace {
+
+using purgewell::testing::Exists;
+using purgewell::testing::ReadFile;
+using purgewell::testing::WriteFile;
+
+class TrashTest : public ::testing::Test {
+ protected:
+  TrashTest() {
+    QDir().mkpath(Q(dir / "Trash/files"));
+    QDir().mkpath(Q(dir / "Trash/info"));
+  }
+  // An entry of the Trash and its record.
+  void Trashed(const std::string& name) {
+    WriteFile(dir / ("Trash/info/" + name + ".trashinfo"),
+              "[Trash Info]\nPath=/home/x/" + name + "\n");
+  }
+  TrashResult Wipe(const std::function<bool(int, int, const QString&)>& progress = {}) {
+    TrashWiper wiper(control, Q(dir / "Trash"), 1);
+    return wiper.WipeAll(progress);
+  }
+  TempDir dir;
+  purgewell::CPurgewellCtrl control{std::make_shared<purgewell::PlainExecutor>()};
+};
+
+TEST_F(TrashTest, EveryEntryGoesWithItsRecordAndNothingOutsideIsTouched) {
+  WriteFile(dir / "outside.txt", "keep me");
+  WriteFile(dir / "Trash/files/report.doc", "secret");
+  Trashed("report.doc");
+  ASSERT_TRUE(QDir().mkpath(Q(dir / "Trash/files/folder/inner")));
+  WriteFile(dir / "Trash/files/folder/inner/a.txt", "a");
+  Trashed("folder");
+  ASSERT_EQ(::symlink((dir / "outside.txt").c_str(), (dir / "Trash/files/link").c_str()), 0);
+  Trashed("link");
+  Trashed("stale");  // a record whose entry is already gone
+
+  const TrashResult result = Wipe();
+  EXPECT_EQ(result.wiped, 3);
+  EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join("\n").toStdString();
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_TRUE(QDir(Q(dir / "Trash/files"))
+                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+  EXPECT_EQ(ReadFile(dir / "outside.txt"), "keep me");
+  EXPECT_THAT(QDir(Q(dir / "Trash/info")).entryList(QDir::Files),
+              ::testing::ElementsAre("stale.trashinfo"));  // not ours to judge
+}
+
+TEST_F(TrashTest, AnEntryTheControlKeepsKeepsItsRecordAndIsReported) {
+  WriteFile(dir / "Trash/files/linked.txt", "two names");
+  ASSERT_EQ(::link((dir / "Trash/files/linked.txt").c_str(), (dir / "elsewhere.txt").c_str()), 0);
+  Trashed("linked.txt");
+  WriteFile(dir / "Trash/files/plain.txt", "one name");
+  Trashed("plain.txt");
+  const TrashResult result = Wipe();
+  EXPECT_EQ(result.wiped, 1);
+  ASSERT_EQ(result.failures.size(), 1);
+  EXPECT_THAT(result.failures[0].toStdString(),
+              ::testing::StartsWith(dir / "Trash/files/linked.txt" + " - "));
+  EXPECT_TRUE(Exists(dir / "Trash/files/linked.txt"));
+  EXPECT_TRUE(Exists(dir / "Trash/info/linked.txt.trashinfo"));
+  EXPECT_FALSE(Exists(dir / "Trash/info/plain.txt.trashinfo"));
+}
+
+TEST_F(TrashTest, ATrashThatIsALinkIsLeftAloneAndCancelStops) {
+  TempDir other;
+  ASSERT_EQ(::mkdir((other / "files").c_str(), 0700), 0);
+  WriteFile(other / "files/precious.txt", "not in any trash");
+  TrashWiper linked(control, Q(other.path()) + "/Trash", 1);
+  ASSERT_EQ(::mkdir((other / "Trash").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((other / "files").c_str(), (other / "Trash/files").c_str()), 0);
+  EXPECT_TRUE(linked.Entries().isEmpty());
+  EXPECT_EQ(linked.WipeAll().wiped, 0);
+  EXPECT_EQ(ReadFile(other / "files/precious.txt"), "not in any trash");
+
+  for (const char* name : {"a", "b", "c"}) {
+    WriteFile(dir / (std::string("Trash/files/") + name), name);
+    Trashed(name);
+  }
+  const TrashResult result = Wipe([](int done, int total, const QString&) {
+    EXPECT_EQ(total, 3);
+    return done < 1;  // Cancel after the first
+  });
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.wiped, 1);
+  EXPECT_TRUE(Exists(dir / "Trash/files/b"));
+  EXPECT_TRUE(Exists(dir / "Trash/info/b.trashinfo"));
+}
+
+TEST(FileManagerEntriesTest, WrittenForTheProgramAndRemoved) {
+  TempDir dir;
+  const QString corvane = "/opt/My \"Corvane\" $HOME/it's/corvane";
+  ASSERT_TRUE(WriteFileManagerEntries(Q(dir.path()), corvane));
+  const QStringList paths = FileManagerEntryPaths(Q(dir.path()));
+  ASSERT_EQ(paths.size(), 2);
+  for (const QString& path : paths) {
+    EXPECT_TRUE(QFileInfo(path).isExecutable()) << path.toStdString();
+  }
+  const QString service = QString::fromUtf8(*ReadWholeFile(paths[0]));
+  EXPECT_THAT(service.toStdString(), ::testing::HasSubstr("Name=Wipe with Corvane\n"));
+  EXPECT_THAT(service.toStdString(),
+              ::testing::HasSubstr("Exec=\"/opt/My \\\"Corvane\\\" \\$HOME/it's/corvane\" %F\n"));
+  // The script, run by a shell, reaches the program with the names as given.
+  const QString script = QString::fromUtf8(*ReadWholeFile(paths[1]));
+  EXPECT_THAT(script.toStdString(),
+              ::testing::HasSubstr("exec '/opt/My \"Corvane\" $HOME/it'\\''s/corvane' \"$@\""));
+  RemoveFileManagerEntries(Q(dir.path()));
+  for (const QString& path : paths) EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(ManagerProgramTest, KeepsTheFileManagerEntriesWhileItRuns) {
+  TempDir dir;
+  const QString data = Q(dir / "data");
+  QProcess manager;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", data);
+  environment.remove("DISPLAY");
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+  manager.setProcessEnvironment(environment);
+  manager.start(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan", {});
+  ASSERT_TRUE(manager.waitForStarted());
+  const QStringList paths = FileManagerEntryPaths(data);
+  for (int i = 0; i < 500 && !(QFileInfo::exists(paths[0]) && QFileInfo::exists(paths[1])); ++i) {
+    QTest::qWait(10);
+  }
+  manager.kill();
+  manager.waitForFinished();
+  for (const QString& path : paths) {
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_THAT(ReadWholeFile(path)->toStdString(),
+                ::testing::HasSubstr(QFileInfo(CORVANE_PROGRAM).absoluteFilePath().toStdString()));
+  }
+}
+
+}  // namespace
+}  // namespace corvane::testing
