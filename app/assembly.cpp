@@ -8,7 +8,8 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
   const QString program_folder = environment.programFolder;
   assembled.window = std::make_unique<MainWindow>(state, prompt, std::move(environment));
   MainWindow& window = *assembled.window;
-  assembled.help = window.AddPart(std::make_unique<HelpPart>(&window, state.app, prompt));
+  assembled.help =
+      window.AddPart(std::make_unique<HelpPart>(&window, state.app, prompt, program_folder));
   window.SetHelp(assembled.help);
   assembled.jobs = window.AddPart(std::make_unique<JobListPart>(
       state.app, state.prefs, state.job, prompt, window.bars(), &window, assembled.help));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app_state.h"
 #include "assembly.h"
 #include "data_files.h"
+#include "help_access.h"
 #include "instance_channel.h"
 #include "instance_guard.h"
 #include "main_window.h"
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
                                        QCoreApplication::applicationDirPath(), &from);
     std::printf("Corvane 1.0, Purgewell %s from %s\n", control->Version().c_str(),
                 QFile::encodeName(from).constData());
+    const QString program_folder = QCoreApplication::applicationDirPath();
+    const QString help = corvane::FindHelpFile(
+        corvane::ComputeAppFolder(program_folder, corvane::DataHome()), program_folder);
+    std::printf("Help file: %s\n",
+                QFileInfo(help).isFile() ? QFile::encodeName(help).constData() : "none");
     return 0;
   }
 

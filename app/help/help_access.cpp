@@ -1,5 +1,6 @@
 #include "help_access.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "about_dialog.h"
@@ -38,8 +39,20 @@ bool HelpObject::HHDisplayTopicID(QWidget* caller) {
   return viewer != nullptr && viewer->ShowTopic(HHTopicID);
 }
 
-HelpPart::HelpPart(QWidget* mainWindow, const ApplicationState& app, Prompt& prompt)
-    : main_window_(mainWindow), app_(app), prompt_(prompt) {}
+QString FindHelpFile(const QString& appFolder, const QString& programFolder) {
+  const QString own = appFolder + kHelpFileName;
+  if (QFileInfo(own).isFile() || programFolder.isEmpty()) return own;
+  const QString installed =
+      QDir::cleanPath(programFolder + "/../share/corvane/" + QString(kHelpFileName));
+  return QFileInfo(installed).isFile() ? installed : own;
+}
+
+HelpPart::HelpPart(QWidget* mainWindow, const ApplicationState& app, Prompt& prompt,
+                   QString programFolder)
+    : main_window_(mainWindow),
+      app_(app),
+      prompt_(prompt),
+      program_folder_(std::move(programFolder)) {}
 
 HelpPart::~HelpPart() {
   // The viewer outlives the windows, not the program.
@@ -54,7 +67,7 @@ std::vector<std::pair<Command, std::function<void()>>> HelpPart::Commands() {
 }
 
 bool HelpPart::HelpFilePresent() const {
-  return QFileInfo(app_.AppFolder + kHelpFileName).isFile();
+  return QFileInfo(FindHelpFile(app_.AppFolder, program_folder_)).isFile();
 }
 
 HelpObject* HelpPart::Prepare(QWidget* caller) {
@@ -63,7 +76,7 @@ HelpObject* HelpPart::Prepare(QWidget* caller) {
     return nullptr;
   }
   if (!object_) object_ = std::make_unique<HelpObject>(prompt_);
-  object_->HelpFile = app_.AppFolder + kHelpFileName;
+  object_->HelpFile = FindHelpFile(app_.AppFolder, program_folder_);
   return object_.get();
 }
 

@@ -40,10 +40,16 @@ class HelpObject {
   QPointer<HelpViewer> viewer_;
 };
 
+// The help file: in the program's data folder (a portable copy: beside the
+// program), else where an installed copy keeps it (../share/corvane beside the
+// program's folder); the first of them when neither holds it.
+QString FindHelpFile(const QString& appFolder, const QString& programFolder);
+
 class HelpPart final : public MainWindowPart, public HelpRequests {
  public:
   // Everything passed in must outlive the part.
-  HelpPart(QWidget* mainWindow, const ApplicationState& app, Prompt& prompt);
+  HelpPart(QWidget* mainWindow, const ApplicationState& app, Prompt& prompt,
+           QString programFolder = {});
   ~HelpPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -65,6 +71,7 @@ class HelpPart final : public MainWindowPart, public HelpRequests {
   QWidget* main_window_;
   const ApplicationState& app_;
   Prompt& prompt_;
+  QString program_folder_;
   std::unique_ptr<HelpObject> object_;
 };
 

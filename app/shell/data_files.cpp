@@ -61,7 +61,10 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& tem
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome) {
   QString folder = programFolder.trimmed();
   if (!folder.endsWith('/')) folder += '/';
-  if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return folder;
+  // An installed copy (its share/corvane beside bin/) keeps its data per user
+  // even where its folder could be written (root and /usr/bin).
+  const bool installed = QFileInfo(folder + "../share/corvane").isDir();
+  if (!installed && ::access(QFile::encodeName(folder).constData(), W_OK) == 0) return folder;
   const QString fallback = dataHome + (dataHome.endsWith('/') ? "" : "/") + "Corvane/";
   QDir().mkpath(fallback);
   return fallback;

@@ -24,8 +24,9 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& tem
                 int failStep = 0);
 
 // The folder the program file is in, with a trailing '/', when it can be
-// written; otherwise the per-user data folder ($XDG_DATA_HOME/Corvane/ or
-// ~/.local/share/Corvane/), made when missing.
+// written and is not an installed copy's (share/corvane beside it); otherwise
+// the per-user data folder ($XDG_DATA_HOME/Corvane/ or ~/.local/share/Corvane/),
+// made when missing.
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome);
 
 enum class ItemKind { File = 1, Folder = 2 };

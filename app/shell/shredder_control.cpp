@@ -1,5 +1,6 @@
 #include "shredder_control.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "class_host.h"
@@ -10,7 +11,10 @@ namespace corvane {
 
 std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
     std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from) {
-  const std::string beside = QFile::encodeName(programFolder + "/libpurgewell.so").toStdString();
+  // A portable copy keeps the library beside the program, an installed one in ../lib.
+  QString library = programFolder + "/libpurgewell.so";
+  if (!QFile::exists(library)) library = QDir::cleanPath(programFolder + "/../lib/libpurgewell.so");
+  const std::string beside = QFile::encodeName(library).toStdString();
   purgewell::CreatedControl made =
       purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);
   if (made.control) {

@@ -128,6 +128,17 @@ TEST(FileManagerEntriesTest, WrittenForTheProgramAndRemoved) {
   for (const QString& path : paths) EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+TEST(FileManagerEntriesTest, TheManagerOptionTurnedOffRemovesThem) {
+  TempDir dir;
+  MainWindowRig rig{dir};
+  ASSERT_TRUE(rig.window->Load({}));
+  ASSERT_TRUE(WriteFileManagerEntries(rig.environment.dataHome, "/opt/corvane"));
+  rig.window->RemoveManagerFromStartup();
+  for (const QString& path : FileManagerEntryPaths(rig.environment.dataHome)) {
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  }
+}
+
 TEST(ManagerProgramTest, KeepsTheFileManagerEntriesWhileItRuns) {
   TempDir dir;
   const QString data = Q(dir / "data");

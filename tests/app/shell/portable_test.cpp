@@ -40,7 +40,8 @@ QString RunProgram(const QString& program, const QStringList& arguments, const Q
   process.start(program, arguments);
   EXPECT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  // The first line: where the control came from.
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed().section('\n', 0, 0);
 }
 
 TEST(PortableTest, ACopyUsesItsOwnLibraryAndAnInstallTheRegisteredOne) {
