@@ -41,6 +41,13 @@ inline QTimer* OnNextDialog(std::function<void(QDialog*)> act) {
   return timer;
 }
 
+// The titles of the messages `prompt` was asked, in order.
+inline QStringList AskedTitles(const ScriptedPrompt& prompt) {
+  QStringList titles;
+  for (const auto& asked : prompt.asked) titles << asked.title;
+  return titles;
+}
+
 // A main window over a fresh application folder, with a scripted prompt.
 struct MainWindowRig {
   explicit MainWindowRig(const TempDir& dir, bool anotherCopy = false) {

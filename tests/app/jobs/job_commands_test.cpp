@@ -29,11 +29,7 @@ class JobCommandsTest : public ::testing::Test {
     AddFileRow(rig.jobs->model(), "/data/unsaved.txt");
     rig.state.job.JobSaved = false;
   }
-  QStringList Titles() const {
-    QStringList out;
-    for (const auto& asked : rig.prompt.asked) out << asked.title;
-    return out;
-  }
+  QStringList Titles() const { return AskedTitles(rig.prompt); }
   TempDir dir;
   MainWindowRig rig{dir};
 };

@@ -185,9 +185,8 @@ TEST_F(FreeSpaceRunTest, ClosingAsksAtAnyTimeAndCancelWinsOverErrors) {
     cancel_reached_control = rig.state.run.CancelRequested;
     return !window;
   });
-  QStringList titles;
-  for (const auto& asked : rig.prompt.asked) titles << asked.title;
-  EXPECT_EQ(titles, (QStringList{"Wipe Operation", "Cancel", "Cancel", "Cancelled"}));
+  EXPECT_EQ(AskedTitles(rig.prompt),
+            (QStringList{"Wipe Operation", "Cancel", "Cancel", "Cancelled"}));
   EXPECT_EQ(rig.prompt.asked[1].defaultAnswer, PromptAnswer::No);
   EXPECT_TRUE(kept_after_no);
   EXPECT_TRUE(cancel_reached_control);

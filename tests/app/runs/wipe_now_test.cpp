@@ -45,11 +45,7 @@ class WipeNowTest : public ::testing::Test {
     rig.jobs->session().UpdateJobCommands();
     rig.window->OnToolClick("WipeNow");
   }
-  QStringList Titles() const {
-    QStringList out;
-    for (const auto& asked : rig.prompt.asked) out << asked.title;
-    return out;
-  }
+  QStringList Titles() const { return AskedTitles(rig.prompt); }
   std::optional<ReportData> Report() const {
     const auto bytes = ReadWholeFile(rig.state.app.ReportFolder() + "Report.dat");
     return bytes ? ParseReport(*bytes) : std::nullopt;

@@ -115,11 +115,7 @@ class ManagerLinkTest : public ::testing::Test {
     rig.MarkFirstRunDone();
     EXPECT_TRUE(rig.window->Load({}));
   }
-  QStringList Titles() const {
-    QStringList out;
-    for (const auto& asked : rig.prompt.asked) out << asked.title;
-    return out;
-  }
+  QStringList Titles() const { return AskedTitles(rig.prompt); }
   TempDir dir;
   MainWindowRig rig{dir};
 };
