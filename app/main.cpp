@@ -22,16 +22,9 @@
 #include "startup_windows.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Corvane");
-  // The main window ends the process itself; the splash closing must not.
-  QApplication::setQuitOnLastWindowClosed(false);
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
-    QIcon::setFallbackThemeName("Adwaita");
-  }
-
   // "--version" alone: the program's version and where its control came from.
   if (argc == 2 && QByteArray(argv[1]) == "--version") {
+    QCoreApplication core(argc, argv);  // no display needed
     QString from;
     const auto control =
         corvane::CreateShredderControl(std::make_shared<purgewell::PlainExecutor>(),
@@ -44,6 +37,14 @@ int main(int argc, char** argv) {
     std::printf("Help file: %s\n",
                 QFileInfo(help).isFile() ? QFile::encodeName(help).constData() : "none");
     return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Corvane");
+  // The main window ends the process itself; the splash closing must not.
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
+    QIcon::setFallbackThemeName("Adwaita");
   }
 
   // Every argument is one path (no quote splitting happens on this platform).

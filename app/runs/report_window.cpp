@@ -90,7 +90,8 @@ ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument docume
   layout->addWidget(preview_, 1);
   connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportWindow::PageChanged);
   resize(820, 900);
-  preview_->updatePreview();
+  // The pages are drawn when the window is first shown: a run loads it hidden,
+  // and most reports are never looked at.
   PageChanged();
 }
 
