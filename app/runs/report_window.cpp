@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPdfWriter>
-#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
@@ -16,7 +15,9 @@
 namespace corvane {
 namespace {
 
-QPointer<ReportWindow> g_loaded;
+// The report a run loaded and nobody has looked at yet.
+std::optional<ReportDocument> g_loaded;
+QString g_loaded_folder;
 
 QAction* Tool(QToolBar* bar, const char* name, const QString& caption, const char* icon) {
   QAction* action = bar->addAction(QIcon::fromTheme(icon), caption);
@@ -149,25 +150,26 @@ std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int 
   return document;
 }
 
-void LoadReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
-  delete g_loaded.data();
-  std::optional<ReportDocument> document = LoadReportDocument(reportPath, fontSize);
-  if (!document) return;
-  g_loaded = new ReportWindow(owner, prompt, std::move(*document),
-                              QFileInfo(reportPath).absolutePath() + "/");
+void LoadReportWindow(QWidget*, Prompt&, const QString& reportPath, int fontSize) {
+  // The report is built (and Report.rtf written) now; the window itself, with
+  // its preview, only when it is shown: most reports are never looked at, and
+  // the run's window must not stall at its end.
+  g_loaded = LoadReportDocument(reportPath, fontSize);
+  g_loaded_folder = QFileInfo(reportPath).absolutePath() + "/";
 }
 
 bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
   if (!g_loaded) LoadReportWindow(owner, prompt, reportPath, fontSize);
-  QPointer<ReportWindow> window = g_loaded;
-  if (!window) return false;
-  window->exec();
-  delete window.data();
+  if (!g_loaded) return false;
+  ReportWindow window(owner, prompt, std::move(*g_loaded), g_loaded_folder);
+  // Closed, it is gone: showing it again loads it again.
+  g_loaded.reset();
+  window.exec();
   return true;
 }
 
-ReportWindow* LoadedReportWindow() {
-  return g_loaded.data();
+const ReportDocument* LoadedReport() {
+  return g_loaded ? &*g_loaded : nullptr;
 }
 
 }  // namespace corvane

@@ -49,14 +49,14 @@ class ReportWindow final : public QDialog {
 // writes Report.rtf beside it; nothing when the file cannot be read.
 std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int fontSize);
 
-// Builds the report window from `reportPath` without showing it; a hidden one
-// from an earlier run is discarded first.
+// Loads the report of `reportPath` without showing it (its window is made when
+// it is shown); a report loaded by an earlier run is discarded.
 void LoadReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
 // Shows the report window modally over `owner`: the loaded one, else one built
 // from `reportPath` now. The window is destroyed when it closes. False when
 // there was no report to show.
 bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
-// The window loaded and not yet shown, if any (tests).
-ReportWindow* LoadedReportWindow();
+// The report loaded and not yet shown, if any (tests).
+const ReportDocument* LoadedReport();
 
 }  // namespace corvane

@@ -237,10 +237,10 @@ TEST(ReportRunTest, ARunLoadsTheWindowHiddenAndViewShowsIt) {
     rig.window->OnToolClick("WipeNow");
   };
   run(PromptAnswer::No);
-  QPointer<ReportWindow> first = LoadedReportWindow();
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(first->isVisible());
-  EXPECT_EQ(first->document().fontSize, 12);
+  const ReportDocument* first = LoadedReport();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->fontSize, 12);
+  EXPECT_EQ(first->title, "Corvane Report - Untitled Job");
   EXPECT_TRUE(QFile::exists(rig.state.app.ReportFolder() + "Report.rtf"));
 
   // The next run discards it and offers its own; Yes shows it.
@@ -251,9 +251,8 @@ TEST(ReportRunTest, ARunLoadsTheWindowHiddenAndViewShowsIt) {
     dialog->close();
   });
   run(PromptAnswer::Yes);
-  EXPECT_TRUE(first.isNull());
   EXPECT_EQ(shown, "frmPrintReport");
-  EXPECT_EQ(LoadedReportWindow(), nullptr);  // destroyed when closed
+  EXPECT_EQ(LoadedReport(), nullptr);  // gone when closed
 
   // View Last Report builds it anew from Report.dat.
   shown.clear();
