@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,16 @@ uint64_t MountOf(int fd) {
                                       : (uint64_t{sx.stx_dev_major} << 32 | sx.stx_dev_minor);
 }
 
-int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount) {
+// Calls `tick` after every 256 entries looked at.
+struct Ticker {
+  const std::function<void()>& tick;
+  int seen = 0;
+  void Entry() {
+    if (tick && ++seen % 256 == 0) tick();
+  }
+};
+
+int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount, Ticker& ticker) {
   const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return 0;
   DIR* dir = ::fdopendir(listing);
@@ -58,6 +68,7 @@ int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount) {
 
   int64_t count = 0;
   for (const auto& [name, type] : entries) {
+    ticker.Entry();
     struct stat st {};
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode) && purgewell::MatchesPattern(name, mask)) {
@@ -74,7 +85,7 @@ int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount) {
           AddOwnerWrite(fd);
           AddOwnerWrite(sub);
         }
-        count += CountIn(sub, mask, recurse, mount);
+        count += CountIn(sub, mask, recurse, mount, ticker);
       }
       ::close(sub);
     }
@@ -84,11 +95,13 @@ int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount) {
 
 }  // namespace
 
-int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse) {
+int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse,
+                         const std::function<void()>& tick) {
   const int fd = ::open(QFile::encodeName(folder).constData(),
                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return 0;
-  const int64_t count = CountIn(fd, mask.toStdString(), recurse, MountOf(fd));
+  Ticker ticker{tick};
+  const int64_t count = CountIn(fd, mask.toStdString(), recurse, MountOf(fd), ticker);
   ::close(fd);
   return count;
 }

@@ -6,13 +6,17 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace corvane {
 
 // Counts the regular files of `folder` whose names match `mask`, with its
 // sub-folders when `recurse`; gives each counted file, and with the mask "*.*"
 // each folder entered, the owner's write permission. Failures count nothing.
-int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse);
+// `tick` (optional) is called every few hundred entries, so a caller on the
+// user-interface thread can keep its windows answering.
+int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse,
+                         const std::function<void()>& tick = {});
 
 // Adds the owner's write permission to the regular file or folder `path` (the
 // entry itself: a symbolic link is never changed and its target never

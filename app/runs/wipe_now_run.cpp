@@ -76,7 +76,8 @@ void WipeNowRun::CountFiles() {
     const JobRowView row = rows_.Row(i);
     if (!row.missing) {
       if (!row.subFolders.isEmpty()) {
-        run_.TotalFileCount += CountFolderFiles(row.path, row.mask, row.subFolders == "Yes");
+        run_.TotalFileCount +=
+            CountFolderFiles(row.path, row.mask, row.subFolders == "Yes", [this] { Yield(); });
       } else {
         ++run_.TotalFileCount;
         ClearAttributes(row.path);
