@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
   int preview_pages = 0;
   const bench::Measure window = bench::Time([&] {
     corvane::ReportWindow shown(nullptr, prompt, *document, folder);
+    shown.show();  // the preview draws its pages when first shown
+    QApplication::processEvents();
     preview_pages = shown.pageCount();
   });
   std::printf("report of %d entries, %d pages (preview %d)\n", entries, pages, preview_pages);
   std::printf("read Report.dat, build, write Report.rtf: %7.3f s\n", load.seconds);
   std::printf("lay out the pages:                         %7.3f s\n", layout.seconds);
-  std::printf("report window with its preview:            %7.3f s\n", window.seconds);
+  std::printf("report window shown with its preview:      %7.3f s\n", window.seconds);
   return 0;
 }
