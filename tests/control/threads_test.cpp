@@ -78,7 +78,13 @@ TEST_F(ThreadsTest, AsynchronousCallReturnsAtOnceAndEventsArriveOnTheHostThread)
   EXPECT_EQ(host.control->LastErrorDescription(), "");
   EXPECT_FALSE(Exists(path));
   ASSERT_FALSE(host.log.events.empty());
-  EXPECT_EQ(host.log.events.back().name, "OnFileDeleted");
+  // The file's last event is OnFileDeleted; progress still queued may follow
+  // it, since a sent notification overtakes queued progress.
+  std::vector<std::string> others;
+  for (const Event& e : host.log.events) {
+    if (e.name != "OnFileDeleteProgress") others.push_back(e.name);
+  }
+  EXPECT_THAT(others, ::testing::ElementsAre("OnFileDeleted"));
   EXPECT_EQ(host.log.Count("OnError"), 0u);
   for (const Event& e : host.log.events) EXPECT_EQ(e.thread, std::this_thread::get_id());
 }
