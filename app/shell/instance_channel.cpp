@@ -3,12 +3,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
+
+#include "instance_guard.h"
 
 namespace corvane {
 namespace {
@@ -21,9 +21,7 @@ constexpr int kReadTimeoutMs = 5000;
 }  // namespace
 
 QString DefaultChannelPath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + "/corvane-" + QString::number(::getuid()) + ".socket";
+  return InstanceGuard::RuntimeFile("socket");
 }
 
 QByteArray EncodeArguments(const QStringList& arguments) {

@@ -7,10 +7,14 @@
 
 namespace corvane {
 
-QString InstanceGuard::DefaultLockPath() {
+QString InstanceGuard::RuntimeFile(const QString& extension) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + "/corvane-" + QString::number(::getuid()) + ".lock";
+  return folder + "/corvane-" + QString::number(::getuid()) + "." + extension;
+}
+
+QString InstanceGuard::DefaultLockPath() {
+  return RuntimeFile("lock");
 }
 
 InstanceGuard::InstanceGuard(const QString& lockPath)

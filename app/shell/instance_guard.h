@@ -15,6 +15,9 @@ class InstanceGuard {
   bool AnotherCopyRuns() const { return !held_; }
 
   static QString DefaultLockPath();
+  // This user's file "corvane-<uid>.<extension>" in the runtime folder (the
+  // temporary folder where there is none): the lock, and the socket beside it.
+  static QString RuntimeFile(const QString& extension);
 
  private:
   std::unique_ptr<QLockFile> lock_;

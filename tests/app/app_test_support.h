@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -39,6 +40,35 @@ inline QTimer* OnNextDialog(std::function<void(QDialog*)> act) {
   });
   timer->start();
   return timer;
+}
+
+// The environment a program of this build runs in under a test: offscreen,
+// with no leak report from the child (Qt keeps allocations past exit).
+inline QProcessEnvironment ProgramEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+  return environment;
+}
+
+struct ProgramRun {
+  int status = -1;  // -1: it did not end in time
+  QString out;
+  QString err;
+};
+
+// Runs `program` to its end in `folder` (empty: this process's folder).
+inline ProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& environment = ProgramEnvironment(),
+                             const QString& folder = {}) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+  process.start(program, arguments);
+  if (!process.waitForFinished(120000)) return {};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 // The titles of the messages `prompt` was asked, in order.

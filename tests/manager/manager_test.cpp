@@ -143,11 +143,9 @@ TEST(ManagerProgramTest, KeepsTheFileManagerEntriesWhileItRuns) {
   TempDir dir;
   const QString data = Q(dir / "data");
   QProcess manager;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_DATA_HOME", data);
   environment.remove("DISPLAY");
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
   manager.setProcessEnvironment(environment);
   manager.start(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan", {});
   ASSERT_TRUE(manager.waitForStarted());

@@ -14,20 +14,8 @@
 namespace corvane::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-Ran RunTool(const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
-  if (!process.waitForFinished(120000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+ProgramRun RunTool(const QString& program, const QStringList& arguments) {
+  return RunProgram(program, arguments, QProcessEnvironment::systemEnvironment());
 }
 
 TEST(InstallTest, AnInstalledCopyIsComplete) {
@@ -38,10 +26,10 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   }
   TempDir dir;
   const QString prefix = Q(dir / "prefix");
-  const Ran install = RunTool("cmake", {"--install", CORVANE_BUILD_DIR, "--prefix", prefix});
+  const ProgramRun install = RunTool("cmake", {"--install", CORVANE_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err.toStdString();
 
-  const Ran desktop =
+  const ProgramRun desktop =
       RunTool("desktop-file-validate", {prefix + "/share/applications/corvane.desktop"});
   EXPECT_EQ(desktop.status, 0) << desktop.out.toStdString() << desktop.err.toStdString();
   EXPECT_THAT(desktop.out.toStdString() + desktop.err.toStdString(),
@@ -52,12 +40,10 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   ASSERT_TRUE(globs);
   EXPECT_THAT(globs->toStdString(), ::testing::HasSubstr(":application/x-corvane-job:*.cvj"));
 
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_DATA_HOME", Q(dir / "data"));
   environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-  const Ran version = RunTool(prefix + "/bin/corvane", {"--version"}, environment);
+  const ProgramRun version = RunProgram(prefix + "/bin/corvane", {"--version"}, environment);
   ASSERT_EQ(version.status, 0) << version.err.toStdString();
   EXPECT_EQ(version.out, "Corvane 1.0, Purgewell Version: 2.0.3 from " + prefix +
                              "/lib/libpurgewell.so\nHelp file: " + prefix +
@@ -70,8 +56,8 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
     SCOPED_TRACE(page);
     QProcessEnvironment man = QProcessEnvironment::systemEnvironment();
     man.insert("MANWIDTH", "80");
-    const Ran rendered =
-        RunTool("man", {"--warnings", "-l", prefix + "/share/man/man1/" + page}, man);
+    const ProgramRun rendered =
+        RunProgram("man", {"--warnings", "-l", prefix + "/share/man/man1/" + page}, man);
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.err, "");
     EXPECT_THAT(rendered.out.toStdString(), ::testing::HasSubstr("SYNOPSIS"));

@@ -110,14 +110,13 @@ TEST(ReportDocumentTest, SectionsAndPagesAsTheLoadStepsBuildThem) {
 }
 
 // Runs `program` with `arguments` in `folder`; its standard output, or nothing
-// when it cannot run.
+// when it failed.
 std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
                                const QString& folder) {
-  QProcess process;
-  process.setWorkingDirectory(folder);
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(process.readAllStandardOutput());
+  const ProgramRun run =
+      RunProgram(program, arguments, QProcessEnvironment::systemEnvironment(), folder);
+  if (run.status != 0) return std::nullopt;
+  return run.out;
 }
 
 TEST(ReportRtfTest, UnrtfReadsBackEveryTextInOrder) {

@@ -118,16 +118,11 @@ TEST(InstanceForwardingTest, ASecondCopyHandsItsPathsToTheFirst) {
   purgewell::testing::WriteFile(dir / "a.txt", "a");
   purgewell::testing::WriteFile(dir / "b.txt", "b");
 
-  QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_RUNTIME_DIR", runtime);
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-  second.setProcessEnvironment(environment);
-  second.setWorkingDirectory(Q(dir.path()));
-  second.start(CORVANE_PROGRAM, {"a.txt", "b.txt"});
-  ASSERT_TRUE(second.waitForFinished(20000));
-  EXPECT_EQ(second.exitCode(), 0);
+  const ProgramRun second =
+      RunProgram(CORVANE_PROGRAM, {"a.txt", "b.txt"}, environment, Q(dir.path()));
+  EXPECT_EQ(second.status, 0);
   for (int i = 0; i < 300 && rig.jobs->model().size() < 2; ++i) QTest::qWait(10);
   ASSERT_EQ(rig.jobs->model().size(), 2);
   EXPECT_EQ(rig.jobs->model().row(0).Path, Q(dir / "a.txt"));

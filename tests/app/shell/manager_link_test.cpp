@@ -145,9 +145,8 @@ TEST_F(ManagerLinkTest, CloseManagerEndsTheRunningManager) {
   if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (the suite runs it under Xvfb)";
   const QString program = QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan";
   QProcess manager;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("QT_QPA_PLATFORM");
-  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.remove("QT_QPA_PLATFORM");  // the X display, where the finder looks
   manager.setProcessEnvironment(environment);
   manager.start(program, {});
   ASSERT_TRUE(manager.waitForStarted());

@@ -30,18 +30,13 @@ void CopyPrograms(const QString& folder) {
   }
 }
 
-QString RunProgram(const QString& program, const QStringList& arguments, const QString& config) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+// The first line the program prints (for corvane: where the control came from).
+QString FirstLine(const QString& program, const QStringList& arguments, const QString& config) {
+  QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_CONFIG_HOME", config);
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  // The first line: where the control came from.
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed().section('\n', 0, 0);
+  const ProgramRun run = RunProgram(program, arguments, environment);
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  return run.out.trimmed().section('\n', 0, 0);
 }
 
 TEST(PortableTest, ACopyUsesItsOwnLibraryAndAnInstallTheRegisteredOne) {
@@ -49,19 +44,19 @@ TEST(PortableTest, ACopyUsesItsOwnLibraryAndAnInstallTheRegisteredOne) {
   const QString root = Q(dir.path());
   const QString portable = root + "/portable";
   CopyPrograms(portable);
-  EXPECT_EQ(RunProgram(portable + "/corvane", {"--version"}, root + "/empty-config"),
+  EXPECT_EQ(FirstLine(portable + "/corvane", {"--version"}, root + "/empty-config"),
             "Corvane 1.0, Purgewell Version: 2.0.3 from " + portable + "/libpurgewell.so");
 
   const QString installed = root + "/opt/corvane";
   CopyPrograms(installed);
   const QString config = root + "/config";
-  EXPECT_EQ(RunProgram(installed + "/purgewell", {"--register"}, config),
+  EXPECT_EQ(FirstLine(installed + "/purgewell", {"--register"}, config),
             "DllRegisterServer: 0x00000000");
-  EXPECT_EQ(RunProgram(installed + "/corvane", {"--version"}, config),
+  EXPECT_EQ(FirstLine(installed + "/corvane", {"--version"}, config),
             "Corvane 1.0, Purgewell Version: 2.0.3 from " + installed + "/libpurgewell.so.2.0.3");
-  EXPECT_EQ(RunProgram(installed + "/purgewell", {"--unregister"}, config),
+  EXPECT_EQ(FirstLine(installed + "/purgewell", {"--unregister"}, config),
             "DllUnregisterServer: 0x00000000");
-  EXPECT_EQ(RunProgram(installed + "/corvane", {"--version"}, config),
+  EXPECT_EQ(FirstLine(installed + "/corvane", {"--version"}, config),
             "Corvane 1.0, Purgewell Version: 2.0.3 from " + installed + "/libpurgewell.so");
 }
 
