@@ -2,6 +2,7 @@
 // close box, no minimize or maximize buttons, no context help.
 #pragma once
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QWidget>
@@ -26,10 +27,28 @@ inline QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons) {
   return row;
 }
 
+// Keeps a window at the size it takes when first shown, so window managers
+// draw no maximize button and no resize handle for it.
+class FixedSizeOnShow final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* window = static_cast<QWidget*>(watched);
+      window->setFixedSize(window->size());
+    }
+    return false;
+  }
+};
+
 inline void SetFixedBorder(QWidget* dialog, bool onTop = false) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  // The hints take effect only with CustomizeWindowHint: without it window
+  // managers such as openbox still draw minimize and maximize buttons.
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (onTop) flags |= Qt::WindowStaysOnTopHint;
   dialog->setWindowFlags(flags);
+  dialog->installEventFilter(new FixedSizeOnShow(dialog));
 }
 
 }  // namespace corvane

@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include "dialog_frame.h"
+
 namespace corvane {
 namespace {
 
@@ -37,6 +39,7 @@ PromptAnswer MessageBoxPrompt::Ask(QWidget* owner, const QString& title, const Q
                                    PromptIcon icon, PromptButtons buttons,
                                    PromptAnswer defaultAnswer) {
   QMessageBox box(owner);
+  SetFixedBorder(&box);
   box.setWindowTitle(title);
   // Paragraphs are separated by CR LF CR LF in the texts; the box wants LF.
   box.setText(QString(text).replace("\r\n", "\n"));
