@@ -11,12 +11,13 @@ AssembledWindow AssembleMainWindow(AppState& state, Prompt& prompt,
   assembled.help =
       window.AddPart(std::make_unique<HelpPart>(&window, state.app, prompt, program_folder));
   window.SetHelp(assembled.help);
-  assembled.jobs = window.AddPart(std::make_unique<JobListPart>(
-      state.app, state.prefs, state.job, prompt, window.bars(), &window, assembled.help));
+  assembled.jobs =
+      window.AddPart(std::make_unique<JobListPart>(state.app, state.prefs, state.job, state.runLock,
+                                                   prompt, window.bars(), &window, assembled.help));
   assembled.runs = window.AddPart(std::make_unique<RunsPart>(
       &window, prompt, window.control(), state, assembled.jobs->model(), assembled.help));
   assembled.bin = window.AddPart(std::make_unique<QuickBinPart>(
-      &window, window.bars(), prompt, state.bin, state.prefs, program_folder));
+      &window, window.bars(), prompt, state.bin, state.runLock, state.prefs, program_folder));
   return assembled;
 }
 

@@ -1,7 +1,6 @@
 // corvane: the desktop application. The splash comes first; a second copy of
 // the program ends at once; after two seconds the main window loads and shows.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -11,35 +10,51 @@
 
 #include "app_state.h"
 #include "assembly.h"
+#include "command_line.h"
 #include "data_files.h"
 #include "help_access.h"
 #include "instance_channel.h"
 #include "instance_guard.h"
 #include "main_window.h"
+#include "native_path.h"
 #include "prompt.h"
 #include "purgewell_ctrl.h"
 #include "shredder_control.h"
 #include "startup_windows.h"
 
 int main(int argc, char** argv) {
-  // "--version" alone: the program's version and where its control came from.
-  if (argc == 2 && QByteArray(argv[1]) == "--version") {
-    QCoreApplication core(argc, argv);  // no display needed
-    QString from;
-    const auto control =
-        corvane::CreateShredderControl(std::make_shared<purgewell::PlainExecutor>(),
-                                       QCoreApplication::applicationDirPath(), &from);
-    std::printf("Corvane 1.0, Purgewell %s from %s\n", control->Version().c_str(),
-                QFile::encodeName(from).constData());
-    const QString program_folder = QCoreApplication::applicationDirPath();
-    const QString help = corvane::FindHelpFile(
-        corvane::ComputeAppFolder(program_folder, corvane::DataHome()), program_folder);
-    std::printf("Help file: %s\n",
-                QFileInfo(help).isFile() ? QFile::encodeName(help).constData() : "none");
-    return 0;
+  const corvane::CommandLine line = corvane::ParseCommandLine(argc, argv, corvane::CurrentFolder());
+  switch (line.action) {
+    case corvane::CommandLine::Action::Help:
+      std::fputs(corvane::kUsage, stdout);
+      return 0;
+    case corvane::CommandLine::Action::Refused:
+      std::fprintf(stderr, "corvane: unknown option: %s\n%s",
+                   corvane::PathBytes(line.refused).constData(), corvane::kUsage);
+      return 2;
+    case corvane::CommandLine::Action::Version: {
+      int core_argc = 1;
+      QCoreApplication core(core_argc, argv);  // no display needed
+      QString from;
+      const auto control =
+          corvane::CreateShredderControl(std::make_shared<purgewell::PlainExecutor>(),
+                                         QCoreApplication::applicationDirPath(), &from);
+      std::printf("Corvane 1.0, Purgewell %s from %s\n", control->Version().c_str(),
+                  corvane::PathBytes(from).constData());
+      const QString program_folder = QCoreApplication::applicationDirPath();
+      const QString help = corvane::FindHelpFile(
+          corvane::ComputeAppFolder(program_folder, corvane::DataHome()), program_folder);
+      std::printf("Help file: %s\n",
+                  QFileInfo(help).isFile() ? corvane::PathBytes(help).constData() : "none");
+      return 0;
+    }
+    case corvane::CommandLine::Action::Run:
+      break;
   }
 
-  QApplication app(argc, argv);
+  // Qt takes only the program's name: the paths are files, never its options.
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
   QApplication::setApplicationName("Corvane");
   // The main window ends the process itself; the splash closing must not.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -47,18 +62,13 @@ int main(int argc, char** argv) {
     QIcon::setFallbackThemeName("Adwaita");
   }
 
-  // Every argument is one path (no quote splitting happens on this platform).
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  // Every argument is one path, exact and absolute.
+  const QStringList& arguments = line.paths;
 
   corvane::InstanceGuard guard;
   if (guard.AnotherCopyRuns()) {
-    // No window, no message, nothing written: the running copy takes the
-    // paths, made absolute here (its folder may be another one).
-    QStringList absolute;
-    for (const QString& path : arguments) {
-      absolute << QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    }
-    (void)corvane::SendToRunningCopy(absolute);
+    // No window, no message, nothing written: the running copy takes the paths.
+    (void)corvane::SendToRunningCopy(arguments);
     return 0;
   }
   corvane::InstanceServer channel;

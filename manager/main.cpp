@@ -17,6 +17,7 @@
 
 #include "data_files.h"
 #include "file_manager_entries.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings.h"
@@ -75,15 +76,20 @@ void WipeTrash() {
                    [&control] { control->CancelCurrentOperation(); });
   const corvane::TrashResult result = wiper.WipeAll([&window](int done, int, const QString& name) {
     window.setValue(done);
-    window.setLabelText("Wiping " + name + "...");
+    window.setLabelText("Wiping " + corvane::DisplayPath(name) + "...");
     QCoreApplication::processEvents();
     return !window.wasCanceled();
   });
   window.setValue(total);
   QString text = QString("%1 item(s) of the Trash were wiped.").arg(result.wiped);
+  if (result.remaining > 0) {
+    text += QString("\n\n%1 item(s) are still in the Trash.").arg(result.remaining);
+  }
   if (result.cancelled) text += "\n\nThe wipe was cancelled.";
-  if (!result.failures.isEmpty()) text += "\n\nErrors:\n" + result.failures.join("\n");
-  if (result.failures.isEmpty()) {
+  if (!result.failures.isEmpty()) {
+    text += "\n\nErrors:\n" + corvane::DisplayPath(result.failures.join("\n"));
+  }
+  if (result.failures.isEmpty() && result.remaining == 0) {
     QMessageBox::information(nullptr, "Wipe Trash", text);
   } else {
     QMessageBox::warning(nullptr, "Wipe Trash", text);

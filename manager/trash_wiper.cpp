@@ -1,12 +1,17 @@
 #include "trash_wiper.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
@@ -15,7 +20,7 @@ namespace {
 // The entry itself (a link is not followed); nothing when it is not there.
 std::optional<struct stat> Describe(const QString& path) {
   struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  if (::lstat(PathBytes(path).constData(), &info) != 0) return std::nullopt;
   return info;
 }
 
@@ -27,8 +32,26 @@ TrashWiper::TrashWiper(purgewell::CPurgewellCtrl& control, QString trash, int32_
 QStringList TrashWiper::Entries() const {
   const auto files = Describe(trash_ + "/files");
   if (!files || !S_ISDIR(files->st_mode)) return {};  // no Trash, or a link where it should be
-  return QDir(trash_ + "/files")
-      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  // Every name as its bytes: a listing through Qt would drop or garble a name
+  // that is not UTF-8, and it would stay in the Trash unmentioned.
+  const int fd = ::open(PathBytes(trash_ + "/files").constData(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return {};
+  }
+  std::vector<QByteArray> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  QStringList entries;
+  for (const QByteArray& name : names) entries << PathFromBytes(name);
+  return entries;
 }
 
 TrashResult TrashWiper::WipeAll(const std::function<bool(int, int, const QString&)>& progress) {
@@ -42,14 +65,14 @@ TrashResult TrashWiper::WipeAll(const std::function<bool(int, int, const QString
     const QString path = trash_ + "/files/" + names[i];
     const auto entry = Describe(path);
     if (!entry) continue;  // gone meanwhile
-    const std::string native = QFile::encodeName(path).toStdString();
+    const std::string native = PathStdString(path);
     const bool folder = S_ISDIR(entry->st_mode);
     const bool ok =
         folder ? control_.DeleteDirectory(native, passes_) : control_.DeleteFile(native, passes_);
     if (Describe(path)) {
       result.failures << path + " - " +
                              (ok ? QString("It is still in the Trash.")
-                                 : QString::fromLocal8Bit(control_.LastErrorDescription()));
+                                 : PathFromBytes(control_.LastErrorDescription()));
       if (control_.LastErrorNumber() == ECANCELED) {
         result.cancelled = true;
         break;
@@ -57,11 +80,11 @@ TrashResult TrashWiper::WipeAll(const std::function<bool(int, int, const QString
       continue;
     }
     // The entry is gone: its record goes too.
-    QFile::remove(trash_ + "/info/" + names[i] + ".trashinfo");
+    (void)::unlink(PathBytes(trash_ + "/info/" + names[i] + ".trashinfo").constData());
     ++result.wiped;
-    if (!ok)
-      result.failures << path + " - " + QString::fromLocal8Bit(control_.LastErrorDescription());
+    if (!ok) result.failures << path + " - " + PathFromBytes(control_.LastErrorDescription());
   }
+  result.remaining = static_cast<int>(Entries().size());
   return result;
 }
 

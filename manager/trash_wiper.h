@@ -16,7 +16,8 @@ class CPurgewellCtrl;
 namespace corvane {
 
 struct TrashResult {
-  int wiped = 0;
+  int wiped = 0;         // entries shredded and gone
+  int remaining = 0;     // entries still in the Trash when the run ended
   QStringList failures;  // "path - description"
   bool cancelled = false;
 };
@@ -26,7 +27,7 @@ class TrashWiper {
   // `trash`: the Trash folder ($XDG_DATA_HOME/Trash). `control` must outlive this.
   TrashWiper(purgewell::CPurgewellCtrl& control, QString trash, int32_t passes);
 
-  // The names of the Trash's entries, in order.
+  // The names of the Trash's entries, byte-exact, in the order of their bytes.
   QStringList Entries() const;
   // Wipes every entry; `progress` hears before each one (done so far, total,
   // name) and stops the run by answering false.

@@ -32,6 +32,10 @@ std::optional<JobFileContent> ParseJob(const QByteArray& bytes) {
     const QString value = *reader.Next();
     if (value == "[FILES]") {
       files = true;
+    } else if (!value.startsWith('/')) {
+      // Resolved today, a relative path would name another file than the one
+      // listed: the file is damaged.
+      return std::nullopt;
     } else if (files) {
       content.entries.push_back({false, value, {}, {}});
     } else {

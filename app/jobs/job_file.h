@@ -31,7 +31,7 @@ QByteArray SerializeJob(const QString& lastRun, const std::vector<JobItem>& rows
 // unquoted one its text up to the first comma. The second value is ignored
 // whatever it is; "[FILES]" (exact) starts the file items; any other value
 // before it is a folder path followed by two more values. Nothing when the
-// content ends where a value is due.
+// content ends where a value is due, or when a path is not absolute.
 std::optional<JobFileContent> ParseJob(const QByteArray& bytes);
 
 // The first value of a job file (its last-run text), or nothing.

@@ -1,12 +1,10 @@
 #include "job_list_part.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,12 +16,14 @@
 #include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
+#include "native_path.h"
 #include "save_dialog.h"
 
 namespace corvane {
 
 JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job,
-                         Prompt& prompt, CommandBars& bars, QWidget* window, HelpRequests* help)
+                         const RunLock& runLock, Prompt& prompt, CommandBars& bars, QWidget* window,
+                         HelpRequests* help)
     : QObject(window),
       app_(app),
       prefs_(prefs),
@@ -32,7 +32,7 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
       bars_(bars),
       window_(window),
       help_(help) {
-  model_ = new JobModel(this);
+  model_ = new JobModel(this, &runLock);
   list_ = new QTableView(bars_.clientArea());
   list_->setObjectName("ListView1");
   list_->setAccessibleName("Wiping job");
@@ -149,13 +149,13 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-      AnswerFileDrag(static_cast<QDragMoveEvent*>(event));
+      AnswerFileDrag(static_cast<QDragMoveEvent*>(event), model_->locked());
       return true;
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalDroppedPaths(drop->mimeData());
-      if (paths.isEmpty()) {
+      if (paths.isEmpty() || model_->locked()) {
         drop->ignore();
         return true;
       }
@@ -173,15 +173,17 @@ void JobListPart::AddFilesCommand() {
   const QByteArray& field = prefs_.Settings.LastFilesFolder;
   const bool never_set = field.count('\0') == field.size();
   QString start = SettingsRecord::FieldValue(field);
-  if (start.isEmpty() && !never_set) start = QDir::currentPath();
+  const QString here = CurrentFolder();
+  if (start.isEmpty() && !never_set) start = here;
   const QStringList chosen = prompt_.OpenFiles(window_, "Add Files", start, "All Files (*)");
   if (chosen.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (const QString& file : chosen) {
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  QStringList paths;
+  for (const QString& file : chosen) paths << RecoverLossyPath(AbsolutePath(file, here));
+  for (const QString& path : paths) {
     if (!session_->IsInJob(path)) session_->AddFilePath(path);
   }
-  const QString first = QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath());
+  const QString& first = paths.front();
   prefs_.Settings.LastFilesFolder =
       SettingsRecord::FieldText(first.left(first.lastIndexOf('/') + 1));
   if (model_->size() >= 1) {
@@ -200,14 +202,16 @@ void JobListPart::ShowAddFolderFor(const QString& path) {
   AddFolderDialog dialog(window_, prompt_, path, prefs_.Settings.LastSubFolders == 1, IsDriveRoot,
                          help_);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!JobFileCanHold(dialog.folder())) {
+  // The tree shows names decoded by Qt: the folder's own bytes are found again.
+  const QString folder = RecoverLossyPath(AbsolutePath(dialog.folder(), "/"));
+  if (!JobFileCanHold(folder)) {
     prompt_.Ask(window_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
     return;
   }
-  AddFolderRow(*model_, dialog.folder(), dialog.mask(), dialog.subFolders() ? "Yes" : "No");
+  if (!AddFolderRow(*model_, folder, dialog.mask(), dialog.subFolders() ? "Yes" : "No")) return;
   SelectRow(0);
   job_.JobSaved = false;
-  prefs_.Settings.LastFolder = SettingsRecord::FieldText(dialog.folder());
+  prefs_.Settings.LastFolder = SettingsRecord::FieldText(folder);
   prefs_.Settings.LastSubFolders = dialog.subFolders() ? 1 : 0;
 }
 
@@ -217,21 +221,22 @@ void JobListPart::EditFolderItem() {
   const JobItem& item = model_->row(row);
   EditFolderDialog dialog(window_, prompt_, item.Path, item.Mask, item.SubFolders == "Yes");
   if (dialog.exec() != QDialog::Accepted) return;
-  model_->SetFolderSettings(row, dialog.mask(), dialog.subFolders() ? "Yes" : "No");
-  job_.JobSaved = false;
+  if (model_->SetFolderSettings(row, dialog.mask(), dialog.subFolders() ? "Yes" : "No")) {
+    job_.JobSaved = false;
+  }
 }
 
 void JobListPart::RemoveSelectedItem() {
   const int row = SelectedRow();
   if (row < 0) return;
   // Keeping the row is the safe answer; the file itself is never touched here.
-  if (prompt_.Ask(window_, "Remove Item", "Remove " + model_->row(row).Path + " from your listing?",
+  if (prompt_.Ask(window_, "Remove Item",
+                  "Remove " + DisplayPath(model_->row(row).Path) + " from your listing?",
                   PromptIcon::Question, PromptButtons::YesNo,
                   PromptAnswer::No) != PromptAnswer::Yes) {
     return;
   }
-  model_->RemoveAt(row);
-  job_.JobSaved = false;
+  if (model_->RemoveAt(row)) job_.JobSaved = false;
 }
 
 bool JobListPart::AskJobName() {

@@ -25,8 +25,10 @@ class JobListPart final : public QObject, public MainWindowPart {
  public:
   // Takes the parts of the application state the job works on; `window` owns
   // the dialogs; `bars` and `help` (may be null: no help) must outlive this part.
-  JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job, Prompt& prompt,
-              CommandBars& bars, QWidget* window, HelpRequests* help = nullptr);
+  // While `runLock` is held the job refuses every change.
+  JobListPart(const ApplicationState& app, SettingsState& prefs, JobState& job,
+              const RunLock& runLock, Prompt& prompt, CommandBars& bars, QWidget* window,
+              HelpRequests* help = nullptr);
   ~JobListPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+
+#include "native_path.h"
 
 namespace corvane {
 namespace {
@@ -55,7 +58,8 @@ QIcon IconCache::icon(int index) const {
   return images_[static_cast<size_t>(index)];
 }
 
-JobModel::JobModel(QObject* parent) : QAbstractTableModel(parent) {}
+JobModel::JobModel(QObject* parent, const RunLock* runLock)
+    : QAbstractTableModel(parent), run_lock_(runLock) {}
 
 int JobModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : size();
@@ -72,23 +76,31 @@ QVariant JobModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case NameColumn:
-          return item.Path;
+          return DisplayPath(item.Path);
         case SizeColumn:
-          return item.SizeText;
+          return item.partlyOverwritten ? QString(kPartlyOverwrittenSize) : item.SizeText;
         case MaskColumn:
           return item.Mask;
         case SubFoldersColumn:
           return item.SubFolders;
       }
       return {};
+    case Qt::ToolTipRole:
+      if (item.partlyOverwritten) return QString(kPartlyOverwrittenTip);
+      return {};
     case Qt::DecorationRole:
       if (index.column() != NameColumn) return {};
+      if (item.partlyOverwritten) {
+        return QIcon::fromTheme("dialog-warning",
+                                QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      }
       if (item.missing) {
         // Dimmed, as the whole row is.
         return QIcon(icons_.icon(item.icon).pixmap(16, 16, QIcon::Disabled));
       }
       return icons_.icon(item.icon);
     case Qt::ForegroundRole:
+      if (item.partlyOverwritten) return QBrush(QColor(0xC0, 0x20, 0x20));
       if (item.missing) return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
       return {};
   }
@@ -110,23 +122,28 @@ QVariant JobModel::headerData(int section, Qt::Orientation orientation, int role
   return {};
 }
 
-void JobModel::Append(JobItem item) {
+bool JobModel::Append(JobItem item) {
+  if (locked()) return false;
   beginInsertRows({}, size(), size());
   rows_.push_back(std::move(item));
   endInsertRows();
+  return true;
 }
 
-void JobModel::RemoveAt(int i) {
-  if (i < 0 || i >= size()) return;
+bool JobModel::RemoveAt(int i) {
+  if (locked() || i < 0 || i >= size()) return false;
   beginRemoveRows({}, i, i);
   rows_.erase(rows_.begin() + i);
   endRemoveRows();
+  return true;
 }
 
-void JobModel::Clear() {
+bool JobModel::Clear() {
+  if (locked()) return false;
   beginResetModel();
   rows_.clear();
   endResetModel();
+  return true;
 }
 
 void JobModel::SetMissing(int i, bool missing) {
@@ -141,10 +158,17 @@ void JobModel::SetSizeText(int i, const QString& text) {
   emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 
-void JobModel::SetFolderSettings(int i, const QString& mask, const QString& subFolders) {
-  if (i < 0 || i >= size()) return;
+bool JobModel::SetFolderSettings(int i, const QString& mask, const QString& subFolders) {
+  if (locked() || i < 0 || i >= size()) return false;
   rows_[static_cast<size_t>(i)].Mask = mask;
   rows_[static_cast<size_t>(i)].SubFolders = subFolders;
+  emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+  return true;
+}
+
+void JobModel::SetPartlyOverwritten(int i) {
+  if (i < 0 || i >= size()) return;
+  rows_[static_cast<size_t>(i)].partlyOverwritten = true;
   emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job_rows_view.h"
+#include "run_lock.h"
 
 namespace corvane {
 
@@ -19,9 +20,9 @@ struct JobItem {
   QString SubFolders;
   int icon = 2;  // index into the job's image list (1 folder, 2 document, ...)
   bool missing = false;
+  bool partlyOverwritten = false;  // a run stopped midway through its overwrite
 
-  // The one test of a row's kind: a folder item has "Yes" or "No" here.
-  bool isFolder() const { return SubFolders == "Yes" || SubFolders == "No"; }
+  bool isFolder() const { return IsFolderItem(SubFolders); }
 };
 
 // The job's image list: 1 a folder, 2 a plain document, then one image per
@@ -46,7 +47,9 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
  public:
   enum Column { NameColumn, SizeColumn, MaskColumn, SubFoldersColumn, ColumnCount };
 
-  explicit JobModel(QObject* parent = nullptr);
+  // While `runLock` (may be null) is held the rows stay as they are: a run walks
+  // them by index. Only the run's own marks change then.
+  explicit JobModel(QObject* parent = nullptr, const RunLock* runLock = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,13 +59,18 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
   const std::vector<JobItem>& rows() const { return rows_; }
   const JobItem& row(int i) const { return rows_[static_cast<size_t>(i)]; }
   int size() const { return static_cast<int>(rows_.size()); }
-  void Append(JobItem item);
-  void RemoveAt(int i);
-  void Clear();
+  // Changes of the job; each refuses (returns false) while a run goes.
+  bool Append(JobItem item);
+  bool RemoveAt(int i);
+  bool Clear();
+  // A folder item's mask and sub-folder option; its path, size and icon stay.
+  bool SetFolderSettings(int i, const QString& mask, const QString& subFolders);
+  bool locked() const { return run_lock_ != nullptr && run_lock_->held(); }
+
+  // The run's marks.
   void SetMissing(int i, bool missing) override;
   void SetSizeText(int i, const QString& text) override;
-  // A folder item's mask and sub-folder option; its path, size and icon stay.
-  void SetFolderSettings(int i, const QString& mask, const QString& subFolders);
+  void SetPartlyOverwritten(int i) override;
 
   // JobRowsView.
   int RowCount() const override { return size(); }
@@ -75,6 +83,7 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
  private:
   std::vector<JobItem> rows_;
   IconCache icons_;
+  const RunLock* run_lock_;
 };
 
 }  // namespace corvane

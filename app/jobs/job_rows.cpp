@@ -2,14 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
 
+#include "native_path.h"
 namespace corvane {
 namespace {
 
 bool Stat(const QString& path, struct stat& st) {
-  return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+  return !path.isEmpty() && ::lstat(PathBytes(path).constData(), &st) == 0;
 }
 
 QString Decimal(double value, const QLocale& locale) {
@@ -48,7 +48,7 @@ QString SplitPath(const QString& path, QString& folder) {
   return path.mid(slash + 1);
 }
 
-void AddFileRow(JobModel& model, const QString& path) {
+bool AddFileRow(JobModel& model, const QString& path) {
   JobItem item;
   item.Path = path;
   item.SizeText = FormatSize(FileSizeOf(path));
@@ -56,12 +56,12 @@ void AddFileRow(JobModel& model, const QString& path) {
   if (path.size() >= 4 && path[path.size() - 4] == '.') {
     item.icon = model.icons().IconForExtension(path.trimmed().right(4).toUpper(), path);
   }
-  model.Append(std::move(item));
+  return model.Append(std::move(item));
 }
 
-void AddFolderRow(JobModel& model, const QString& path, const QString& mask,
+bool AddFolderRow(JobModel& model, const QString& path, const QString& mask,
                   const QString& subFolders) {
-  model.Append({path, "N/A", mask, subFolders, 1, false});
+  return model.Append({path, "N/A", mask, subFolders, 1, false, false});
 }
 
 ColumnWidths JobColumnWidths(int width) {

@@ -25,9 +25,9 @@ uint64_t FileSizeOf(const QString& path);
 // included; without a '/' the name is empty and `folder` is left as it is.
 QString SplitPath(const QString& path, QString& folder);
 
-// Appends a complete row to `model`.
-void AddFileRow(JobModel& model, const QString& path);
-void AddFolderRow(JobModel& model, const QString& path, const QString& mask,
+// Appends a complete row to `model`; false when the job refuses (a run goes).
+bool AddFileRow(JobModel& model, const QString& path);
+bool AddFolderRow(JobModel& model, const QString& path, const QString& mask,
                   const QString& subFolders);
 
 // The four column widths for a list `width` twips wide: W/2, W/7, W/6, W/6.

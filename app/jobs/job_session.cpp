@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kMaxRows = 32767;  // rows are counted in 16 bits when saved
 
-bool IsFolder(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 JobCommandStates ComputeJobCommands(const QString& jobName, const JobModel& model,
@@ -52,6 +47,7 @@ JobSession::JobSession(const ApplicationState& app, const SettingsState& prefs, 
       seams_(std::move(seams)) {}
 
 bool JobSession::ReadJobFile() {
+  if (model_.locked()) return false;
   const auto bytes = ReadWholeFile(app_.JobPath(job_.CurrentJobName));
   const auto content = bytes ? ParseJob(*bytes) : std::nullopt;
   if (!content) {
@@ -103,6 +99,7 @@ void JobSession::UpdateEditCommand() {
 
 bool JobSession::CloseCurrentJob() {
   job_.JobCommandCancelled = false;
+  if (model_.locked()) return false;  // a run walks the rows
   if (prefs_.Settings.PromptToSave == 1 && !job_.JobSaved &&
       (!job_.CurrentJobName.isEmpty() || model_.size() >= 1)) {
     switch (prompt_.Ask(owner_, "Save", "Save the current Wiping Job?", PromptIcon::Question,
@@ -136,14 +133,14 @@ bool JobSession::AddFilePath(const QString& path) {
     prompt_.Ask(owner_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
     return false;
   }
-  AddFileRow(model_, path);
-  return true;
+  return AddFileRow(model_, path);
 }
 
 void JobSession::AddDroppedPaths(const QStringList& paths) {
+  if (model_.locked()) return;
   for (const QString& path : paths) {
     if (IsInJob(path)) continue;
-    if (IsFolder(path)) {
+    if (PathIsFolder(path)) {
       if (!JobFileCanHold(path)) {
         prompt_.Ask(owner_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
       } else if (seams_.addFolder) {

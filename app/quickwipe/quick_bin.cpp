@@ -18,22 +18,17 @@
 #include <QVBoxLayout>
 
 #include "control_events.h"
+#include "data_files.h"
 #include "dialog_frame.h"
 #include "dropped_paths.h"
 #include "folder_count.h"
+#include "native_path.h"
 #include "progress_bar.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
 namespace {
-
-// PathKind as the bin asks it: the entry itself, so a link (even one to a
-// folder) is handed to the control, which removes the link and never its target.
-bool IsFolder(const QString& path) {
-  struct stat info {};
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 QPixmap DropPicture() {
   QPixmap pixmap(380, 67);
@@ -63,7 +58,7 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
   auto* list = new QListWidget(this);
   list->setObjectName("List1");
   list->setAccessibleName("Errors");
-  list->addItems(lines);
+  for (const QString& line : lines) list->addItem(DisplayPath(line));
   list->setMinimumSize(460, 160);
   auto* ok = new QPushButton("&OK", this);
   ok->setObjectName("cmdOK");
@@ -76,13 +71,14 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QuickWipeBin::QuickWipeBin(BinState& bin, const SettingsState& prefs,
+QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState& prefs,
                            std::unique_ptr<purgewell::CPurgewellCtrl> control,
                            std::function<void()> closed)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       bin_(bin),
+      run_lock_(runLock),
       prefs_(prefs),
       closed_(std::move(closed)),
       pgw1_(std::move(control)) {
@@ -180,13 +176,13 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-      AnswerFileDrag(static_cast<QDragMoveEvent*>(event), bin_.QuickBinBusy);
+      AnswerFileDrag(static_cast<QDragMoveEvent*>(event), bin_.QuickBinBusy || run_lock_.held());
       return true;
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalDroppedPaths(drop->mimeData());
-      if (bin_.QuickBinBusy || paths.isEmpty()) {
+      if (bin_.QuickBinBusy || run_lock_.held() || paths.isEmpty()) {
         drop->ignore();  // no files: nothing changes, not even the status bar
         return true;
       }
@@ -200,7 +196,8 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QuickWipeBin::TakeDrop(const QStringList& paths) {
-  if (bin_.QuickBinBusy) return;
+  if (bin_.QuickBinBusy || run_lock_.held()) return;
+  drop_hold_ = run_lock_.Take(RunKind::BinDrop, this);
   quick_files_.clear();
   quick_errors_.clear();
   close_->setEnabled(false);
@@ -208,7 +205,7 @@ void QuickWipeBin::TakeDrop(const QStringList& paths) {
   ShowBinProgress(true);
   bin_.QuickBinBusy = true;
   for (const QString& path : paths) {
-    if (!IsFolder(path)) quick_files_.append(path);
+    if (!PathIsFolder(path)) quick_files_.append(path);
   }
   // The drop returns to the file manager first; the shredding follows from
   // the event loop, the bin busy all the while.
@@ -219,8 +216,8 @@ void QuickWipeBin::ProcessDrop() {
   const int32_t passes = prefs_.Settings.WipePasses;
   for (const QString& path : quick_files_) {
     ClearAttributes(path);
-    if (!pgw1_->DeleteFile(QFile::encodeName(path).toStdString(), passes)) {
-      quick_errors_.append(path + " - " + QString::fromLocal8Bit(pgw1_->LastErrorDescription()));
+    if (!pgw1_->DeleteFile(PathStdString(path), passes)) {
+      quick_errors_.append(path + " - " + PathFromBytes(pgw1_->LastErrorDescription()));
     }
   }
   SetStatusText(quick_errors_.isEmpty() ? kLastSuccess : kLastErrors);
@@ -228,10 +225,11 @@ void QuickWipeBin::ProcessDrop() {
   drop_->setAcceptDrops(true);
   bin_.QuickBinBusy = false;
   close_->setEnabled(true);
+  drop_hold_.Release();  // paths handed over meanwhile are taken now
 }
 
 void QuickWipeBin::OnProgress(qint64 bytes, qint64 total, const QString& file) {
-  SetStatusText(file);
+  SetStatusText(DisplayPath(file));
   if (total != 0) {
     pb1_->SetPosition(total > bytes ? RoundPercent(static_cast<double>(bytes) /
                                                    static_cast<double>(total) * 100.0)

@@ -42,7 +42,9 @@ class QuickWipeBin final : public QWidget {
  public:
   // `closed` runs once the bin has closed (the main window takes its state
   // back). `bin` and `prefs` must outlive the window.
-  QuickWipeBin(BinState& bin, const SettingsState& prefs,
+  // A drop holds `runLock` while it is shredded; while another run holds it,
+  // the bin takes no drop.
+  QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState& prefs,
                std::unique_ptr<purgewell::CPurgewellCtrl> control, std::function<void()> closed);
   ~QuickWipeBin() override;
 
@@ -69,6 +71,8 @@ class QuickWipeBin final : public QWidget {
   void OnProgress(qint64 bytes, qint64 total, const QString& file);
 
   BinState& bin_;
+  RunLock& run_lock_;
+  RunLock::Hold drop_hold_;
   const SettingsState& prefs_;
   std::function<void()> closed_;
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;

@@ -9,11 +9,12 @@
 namespace corvane {
 
 QuickBinPart::QuickBinPart(QWidget* mainWindow, CommandBars& bars, Prompt& prompt, BinState& bin,
-                           const SettingsState& prefs, QString programFolder)
+                           RunLock& runLock, const SettingsState& prefs, QString programFolder)
     : main_window_(mainWindow),
       bars_(bars),
       prompt_(prompt),
       bin_(bin),
+      run_lock_(runLock),
       prefs_(prefs),
       program_folder_(std::move(programFolder)),
       executor_(std::make_shared<QtHostExecutor>()) {}
@@ -45,8 +46,9 @@ void QuickBinPart::Open() {
   bars_.SetToolChecked("mnuFileQuickWipeBin", true);
   bin_.MainStateBeforeBin = main_window_->isMinimized() ? 1 : main_window_->isMaximized() ? 2 : 0;
   main_window_->setWindowState(main_window_->windowState() | Qt::WindowMinimized);
-  window_ = new QuickWipeBin(bin_, prefs_, CreateShredderControl(executor_, program_folder_),
-                             [this] { Closed(); });
+  window_ =
+      new QuickWipeBin(bin_, run_lock_, prefs_, CreateShredderControl(executor_, program_folder_),
+                       [this] { Closed(); });
   window_->show();
 }
 

@@ -26,7 +26,7 @@ class QuickBinPart final : public MainWindowPart {
   // Everything passed in must outlive the part.
   // `programFolder`: where the bin's own control is looked for.
   QuickBinPart(QWidget* mainWindow, CommandBars& bars, Prompt& prompt, BinState& bin,
-               const SettingsState& prefs, QString programFolder);
+               RunLock& runLock, const SettingsState& prefs, QString programFolder);
   ~QuickBinPart() override;
 
   std::vector<std::pair<Command, std::function<void()>>> Commands() override;
@@ -42,6 +42,7 @@ class QuickBinPart final : public MainWindowPart {
   CommandBars& bars_;
   Prompt& prompt_;
   BinState& bin_;
+  RunLock& run_lock_;
   const SettingsState& prefs_;
   QString program_folder_;
   std::shared_ptr<purgewell::HostExecutor> executor_;

@@ -1,14 +1,14 @@
 #include "control_events.h"
 
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
 namespace {
 
-// Texts cross as the system's bytes: file names are taken as they are, UTF-8
-// or not (QFile::decodeName's rule).
+// Texts cross as the system's bytes: file names are kept byte for byte.
 QString Text(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return PathFromBytes(bytes);
 }
 
 }  // namespace

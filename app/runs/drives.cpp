@@ -10,6 +10,7 @@
 #include <map>
 
 #include "mountinfo.h"
+#include "native_path.h"
 
 namespace corvane {
 namespace {
@@ -118,14 +119,14 @@ QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candida
                            const std::function<bool(const QString&)>& mayCreate) {
   const auto writable = [&mayCreate](const QString& path) {
     if (mayCreate) return mayCreate(path);
-    return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    return ::access(PathBytes(path).constData(), W_OK | X_OK) == 0;
   };
   struct stat mounted {};
-  if (::stat(QFile::encodeName(mountPoint).constData(), &mounted) != 0) return mountPoint;
+  if (::stat(PathBytes(mountPoint).constData(), &mounted) != 0) return mountPoint;
   if (writable(mountPoint)) return mountPoint;
   for (const QString& candidate : candidates) {
     if (candidate.isEmpty()) continue;
-    const QByteArray path = QFile::encodeName(candidate);
+    const QByteArray path = PathBytes(candidate);
     struct stat info {};
     if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
         info.st_dev == mounted.st_dev && writable(candidate)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "native_path.h"
 #include "wildcard.h"
 
 namespace corvane {
@@ -97,17 +98,17 @@ int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount, T
 
 int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse,
                          const std::function<void()>& tick) {
-  const int fd = ::open(QFile::encodeName(folder).constData(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd =
+      ::open(PathBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return 0;
   Ticker ticker{tick};
-  const int64_t count = CountIn(fd, mask.toStdString(), recurse, MountOf(fd), ticker);
+  const int64_t count = CountIn(fd, PathStdString(mask), recurse, MountOf(fd), ticker);
   ::close(fd);
   return count;
 }
 
 void ClearAttributes(const QString& path) {
-  const QByteArray bytes = QFile::encodeName(path);
+  const QByteArray bytes = PathBytes(path);
   struct stat st {};
   if (::lstat(bytes.constData(), &st) != 0) return;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;

@@ -1,11 +1,14 @@
 #include "free_space_run.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 
 #include "control_events.h"
 #include "drives.h"
+#include "native_path.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
 #include "wipe_now_run.h"
@@ -19,13 +22,14 @@ QString FreeSpaceQuestion(const QString& drive) {
 }
 
 FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                           const SettingsState& prefs, RunState& run, RunHandlers& handlers,
-                           FreeSpaceSeams seams)
+                           const SettingsState& prefs, RunState& run, RunLock& runLock,
+                           RunHandlers& handlers, FreeSpaceSeams seams)
     : main_window_(mainWindow),
       prompt_(prompt),
       control_(control),
       prefs_(prefs),
       run_(run),
+      run_lock_(runLock),
       handlers_(handlers),
       seams_(std::move(seams)) {
   if (!seams_.now) seams_.now = RunTimeText;
@@ -39,6 +43,24 @@ FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurg
       return control_.ClearFreeSpace(folder, passes);
     };
   }
+  if (!seams_.heldBack) seams_.heldBack = [this] { return control_.HeldBackBytes(); };
+  if (!seams_.privileged) seams_.privileged = [] { return ::geteuid() == 0; };
+}
+
+QString HeldBackMessage(const QString& drive, const QString& details, uint64_t heldBackBytes,
+                        bool privileged) {
+  QString text =
+      "The free space of drive " + drive +
+      " has been wiped, except for space the file system held back." + details +
+      "\r\nNot Overwritten:  " + GroupedNumber(static_cast<int64_t>(heldBackBytes / 1024)) +
+      " KB\r\n\r\nThe file system did not let the wipe write to this space (it keeps it "
+      "in reserve), so data of deleted files may remain there.";
+  if (!privileged) {
+    text +=
+        "  Most of it is usually the space kept for the administrator: run the wipe as root to "
+        "overwrite that space too.";
+  }
+  return text;
 }
 
 void FreeSpaceRun::Yield() {
@@ -63,7 +85,8 @@ void FreeSpaceRun::OnFileDeleteProgress(int64_t bytesProcessed, int64_t totalFil
 }
 
 void FreeSpaceRun::Run() {
-  const QString drive = run_.WipeDrive;
+  const QString drive = DisplayPath(run_.WipeDrive);
+  RunLock::Hold hold = run_lock_.Take(RunKind::FreeSpace);
   if (prompt_.Ask(main_window_, "Wipe Operation", FreeSpaceQuestion(drive), PromptIcon::Question,
                   PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
@@ -91,19 +114,22 @@ void FreeSpaceRun::Run() {
                                   prefs_.Settings.ProgressBarVisualStyles != 1);
   status_->show();
   status_->repaint();
+  hold.SetFront(status_);
   if (seams_.shown) seams_.shown(*status_);
 
-  const std::string folder = QFile::encodeName(seams_.folder(drive)).toStdString();
+  const std::string folder = PathStdString(seams_.folder(run_.WipeDrive));
   const bool ok = seams_.clear(*this, folder, run_.WipeDrivePasses);
   // A failure must never end in the success message, even one the control
   // did not raise as an event.
   if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
-    run_.DriveWipeError = QString::fromLocal8Bit(control_.LastErrorDescription());
+    run_.DriveWipeError = PathFromBytes(control_.LastErrorDescription());
     if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = "The free space was not wiped.";
   }
 
+  const uint64_t held_back = ok ? seams_.heldBack() : 0;
   if (status_) status_->CloseByRun();
   main_window_->show();
+  hold.Release();  // paths handed over meanwhile are taken after the message
   const QString ended = seams_.now();
 
   if (run_.CancelRequested) {
@@ -115,12 +141,20 @@ void FreeSpaceRun::Run() {
                     ".\r\n\r\nError Details: " + run_.DriveWipeError,
                 PromptIcon::Information, PromptButtons::Ok);
   } else {
-    prompt_.Ask(main_window_, "Free Space Wipe Complete",
-                "Drive " + drive + " has been successfully wiped.\r\n\r\nDetails:\r\n\r\n" +
-                    "Wipe Started:  " + started + "\r\nWipe Ended:  " + ended +
-                    "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
-                    "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) + " KB",
-                PromptIcon::Information, PromptButtons::Ok);
+    const QString details =
+        "\r\n\r\nDetails:\r\n\r\nWipe Started:  " + started + "\r\nWipe Ended:  " + ended +
+        "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
+        "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) + " KB";
+    if (held_back > 0) {
+      // Never "successfully wiped" while part of the free space was not reached.
+      prompt_.Ask(main_window_, "Free Space Wipe",
+                  HeldBackMessage(drive, details, held_back, seams_.privileged()),
+                  PromptIcon::Exclamation, PromptButtons::Ok);
+    } else {
+      prompt_.Ask(main_window_, "Free Space Wipe Complete",
+                  "Drive " + drive + " has been successfully wiped." + details,
+                  PromptIcon::Information, PromptButtons::Ok);
+    }
   }
 }
 

@@ -33,13 +33,17 @@ struct FreeSpaceSeams {
   // raises its events through the run's handlers.
   std::function<bool(FreeSpaceRun&, const std::string& folder, int32_t passes)> clear;
   std::function<void(SpaceStatusWindow&)> shown;  // the progress window is on screen
+  // Bytes the file system held back from the fill (default: PGW1's figure).
+  std::function<uint64_t()> heldBack;
+  // Whether the run has root's rights (default: the effective user is root).
+  std::function<bool()> privileged;
 };
 
 class FreeSpaceRun {
  public:
   // Everything passed in must outlive the run.
   FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-               const SettingsState& prefs, RunState& run, RunHandlers& handlers,
+               const SettingsState& prefs, RunState& run, RunLock& runLock, RunHandlers& handlers,
                FreeSpaceSeams seams = {});
 
   // Runs the wipe of run.WipeDrive with run.WipeDrivePasses.
@@ -60,6 +64,7 @@ class FreeSpaceRun {
   purgewell::CPurgewellCtrl& control_;
   const SettingsState& prefs_;
   RunState& run_;
+  RunLock& run_lock_;
   RunHandlers& handlers_;
   FreeSpaceSeams seams_;
   QPointer<SpaceStatusWindow> status_;
@@ -68,5 +73,8 @@ class FreeSpaceRun {
 // The texts of the run's messages.
 QString FreeSpaceQuestion(const QString& drive);
 inline const char* kFreeSpaceCancelled = "The drive wipe operation was cancelled.";
+// The message of a wipe the file system kept from part of the free space.
+QString HeldBackMessage(const QString& drive, const QString& details, uint64_t heldBackBytes,
+                        bool privileged);
 
 }  // namespace corvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "native_path.h"
+
 namespace corvane {
 
 QString GroupedNumber(int64_t value, const QLocale& locale) {
@@ -21,7 +23,7 @@ ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, cons
                              const QLocale& locale) {
   ProgressView view;
   view.status = "Processed " + GroupedNumber(bytesProcessed, locale) + " bytes of " +
-                GroupedNumber(totalFileSize, locale) + " of " + fileName + "...";
+                GroupedNumber(totalFileSize, locale) + " of " + DisplayPath(fileName) + "...";
   int current = 0;
   if (totalFileSize != 0) {
     current = totalFileSize > bytesProcessed

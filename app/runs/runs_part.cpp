@@ -21,7 +21,7 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
       {Command::WipeNow,
        [this] {
          WipeNowRun run(main_window_, prompt_, control_, state_.app, state_.prefs, state_.job,
-                        state_.run, rows_, handlers_, seams);
+                        state_.run, state_.runLock, rows_, handlers_, seams);
          run.Run();
        }},
       {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
@@ -48,8 +48,8 @@ void RunsPart::WipeFreeSpace() {
   state_.run.WipeDrive = drive;
   if (drive.isEmpty()) return;
   state_.run.WipeDrivePasses = passes;
-  FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, handlers_,
-                   freeSpaceSeams);
+  FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, state_.runLock,
+                   handlers_, freeSpaceSeams);
   run.Run();
 }
 

@@ -1,5 +1,7 @@
 #include "wipe_now_run.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -7,11 +9,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QWidget>
+#include <cerrno>
 #include <cstring>
 
 #include "control_events.h"
 #include "data_files.h"
 #include "folder_count.h"
+#include "native_path.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
 #include "quoted_lines.h"
@@ -20,10 +24,6 @@
 
 namespace corvane {
 namespace {
-
-bool IsFolderItem(const JobRowView& row) {
-  return row.subFolders == "Yes" || row.subFolders == "No";
-}
 
 QString SystemText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
@@ -40,7 +40,8 @@ QString RunTimeText() {
 
 WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                        const ApplicationState& app, const SettingsState& prefs, JobState& job,
-                       RunState& run, JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams)
+                       RunState& run, RunLock& runLock, JobRowsView& rows, RunHandlers& handlers,
+                       WipeNowSeams seams)
     : main_window_(mainWindow),
       prompt_(prompt),
       control_(control),
@@ -48,6 +49,7 @@ WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewel
       prefs_(prefs),
       job_(job),
       run_(run),
+      run_lock_(runLock),
       rows_(rows),
       handlers_(handlers),
       seams_(std::move(seams)) {
@@ -63,7 +65,7 @@ bool WipeNowRun::CheckExistence() {
   const int count = rows_.RowCount();
   for (int i = 0; i < count; ++i) {
     const JobRowView row = rows_.Row(i);
-    const bool exists = ItemExists(IsFolderItem(row) ? ItemKind::Folder : ItemKind::File, row.path);
+    const bool exists = ItemExists(row.isFolder() ? ItemKind::Folder : ItemKind::File, row.path);
     rows_.SetMissing(i, !exists);
     any = any || exists;
   }
@@ -75,7 +77,7 @@ void WipeNowRun::CountFiles() {
   for (int i = 0; i < count; ++i) {
     const JobRowView row = rows_.Row(i);
     if (!row.missing) {
-      if (!row.subFolders.isEmpty()) {
+      if (row.isFolder()) {
         run_.TotalFileCount +=
             CountFolderFiles(row.path, row.mask, row.subFolders == "Yes", [this] { Yield(); });
       } else {
@@ -93,17 +95,18 @@ void WipeNowRun::WipeRows() {
   for (int i = 0; i < count; ++i) {
     const JobRowView row = rows_.Row(i);
     if (!row.missing) {
-      const std::string path = QFile::encodeName(row.path).toStdString();
+      const std::string path = PathStdString(row.path);
+      current_row_path_ = row.path;
+      partial_.clear();
       bool ok;
-      if (!row.subFolders.isEmpty()) {
+      if (row.isFolder()) {
         run_.ReportFolders.append(row.path);
         const bool recurse = row.subFolders == "Yes";
         if (row.mask == "*.*" && recurse) {
           ok = control_.DeleteDirectory(path, passes);
           if (ok) rows_.SetMissing(i, true);  // the folder itself is gone
         } else {
-          ok = control_.DeleteFiles(path, QFile::encodeName(row.mask).toStdString(),
-                                    recurse ? -1 : 0, passes);
+          ok = control_.DeleteFiles(path, PathStdString(row.mask), recurse ? -1 : 0, passes);
         }
       } else {
         run_.ReportFiles.append(row.path);
@@ -113,9 +116,18 @@ void WipeNowRun::WipeRows() {
           rows_.SetSizeText(i, "0 Bytes");
         }
       }
-      if (!ok) {
-        run_.ReportErrors.append(row.path + " - " +
-                                 QString::fromLocal8Bit(control_.LastErrorDescription()));
+      // A file the call stopped in the middle of is kept under its name with
+      // part of its data: the user is told so, in the row and the report.
+      bool row_partial = false;
+      for (const auto& [file, text] : partial_) {
+        if (file == row.path && !row.isFolder()) {
+          row_partial = true;
+          rows_.SetPartlyOverwritten(i);
+        }
+        run_.ReportErrors.append(file + " - " + kPartlyOverwrittenLine + text);
+      }
+      if (!ok && !row_partial) {
+        run_.ReportErrors.append(row.path + " - " + PathFromBytes(control_.LastErrorDescription()));
       }
     }
     Yield();
@@ -130,7 +142,36 @@ void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
   Yield();
 }
 
+bool StopsMidOverwrite(int code) {
+  return code == ECANCELED || code == EIO || code == ENOSPC || code == EDQUOT || code == EFBIG;
+}
+
+QString ErrorEventPath(int code, const QString& description, const QString& rowPath,
+                       QString& text) {
+  const QString suffix = ": " + PathFromBytes(QByteArray(std::strerror(code)));
+  if (description.endsWith(suffix) && description.size() > suffix.size()) {
+    text = description.mid(description.size() - suffix.size() + 2);
+    return description.left(description.size() - suffix.size());
+  }
+  text = description;
+  return rowPath;
+}
+
+void WipeNowRun::OnError(int code, const QString& description, const QString& rowPath) {
+  if (!StopsMidOverwrite(code)) return;
+  QString text;
+  const QString file = ErrorEventPath(code, description, rowPath, text);
+  // Only a regular file still there under its name was left partly written.
+  struct stat st {};
+  if (::lstat(PathBytes(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  for (const auto& known : partial_) {
+    if (known.first == file) return;
+  }
+  partial_.append({file, text});
+}
+
 void WipeNowRun::Run() {
+  hold_ = run_lock_.Take(RunKind::WipeNow);
   // 1, 2: which rows still exist.
   if (!CheckExistence()) {
     prompt_.Ask(main_window_, "No Items Found", kNoItemsFound, PromptIcon::Information,
@@ -153,10 +194,14 @@ void WipeNowRun::Run() {
                      OnProgress(bytes, total, file);
                    });
   QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
+  QObject::connect(&events, &ControlEvents::error, [this](int code, const QString& text) {
+    OnError(code, text, current_row_path_);
+  });
 
   main_window_->hide();
   status_ = new StatusWindow(main_window_, prompt_, control_, run_,
                              prefs_.Settings.ProgressBarVisualStyles != 1);
+  hold_.SetFront(status_);
   status_->show();
   status_->repaint();
   run_.ReportFolders.clear();
@@ -194,6 +239,7 @@ void WipeNowRun::Run() {
   // 18 to 20.
   if (status_) status_->CloseByRun();
   main_window_->show();
+  hold_.Release();  // paths handed over meanwhile are taken after the last message
   if (written != 0) {
     // An older report must never be presented as this run's.
     prompt_.Ask(main_window_, "Error", QString(kReportNotSaved) + "\r\n\r\n" + SystemText(written),

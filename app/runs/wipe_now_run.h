@@ -7,6 +7,7 @@
 // its calls.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -38,9 +39,10 @@ QString RunTimeText();
 
 class WipeNowRun {
  public:
+  // The run holds `runLock` from its start to its end.
   WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
              const ApplicationState& app, const SettingsState& prefs, JobState& job, RunState& run,
-             JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams = {});
+             RunLock& runLock, JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams = {});
 
   void Run();
 
@@ -49,6 +51,7 @@ class WipeNowRun {
   void CountFiles();
   void WipeRows();
   void OnProgress(qint64 bytes, qint64 total, const QString& file);
+  void OnError(int code, const QString& description, const QString& rowPath);
   void Yield();
 
   QWidget* main_window_;
@@ -58,11 +61,23 @@ class WipeNowRun {
   const SettingsState& prefs_;
   JobState& job_;
   RunState& run_;
+  RunLock& run_lock_;
   JobRowsView& rows_;
   RunHandlers& handlers_;
   WipeNowSeams seams_;
   QPointer<StatusWindow> status_;
+  QString current_row_path_;  // the row whose call is running
+  // Files the current call left partly overwritten (path, description).
+  QList<std::pair<QString, QString>> partial_;
+  RunLock::Hold hold_;
 };
+
+// Whether an error `code` of the control means the file it names may have
+// been left partly overwritten: it stopped while the file was being written.
+bool StopsMidOverwrite(int code);
+// The file an error event names: a walk's texts are "PATH: text", a single
+// file's the text alone (then `rowPath`). Sets `text` to the text part.
+QString ErrorEventPath(int code, const QString& description, const QString& rowPath, QString& text);
 
 // Replaces the first line of the open job's file with `lastRun` through
 // `<name>.tmp` and a rename; any failure leaves the job file as it was.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "run_lock.h"
 #include "settings.h"
 
 namespace corvane {
@@ -65,6 +66,7 @@ struct AppState {
   JobState job;
   RunState run;
   BinState bin;
+  RunLock runLock;  // held while a run goes
 };
 
 }  // namespace corvane

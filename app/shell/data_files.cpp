@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <cerrno>
 
+#include "native_path.h"
+
 namespace corvane {
 
 std::optional<QByteArray> ReadWholeFile(const QString& path) {
@@ -30,8 +32,8 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
 
 int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& temporary,
                 int failStep) {
-  const QByteArray tmp = QFile::encodeName(temporary);
-  const QByteArray target = QFile::encodeName(path);
+  const QByteArray tmp = PathBytes(temporary);
+  const QByteArray target = PathBytes(path);
   int fd = failStep == 1 ? -1
                          : ::open(tmp.constData(),
                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -64,7 +66,7 @@ QString ComputeAppFolder(const QString& programFolder, const QString& dataHome) 
   // An installed copy (its share/corvane beside bin/) keeps its data per user
   // even where its folder could be written (root and /usr/bin).
   const bool installed = QFileInfo(folder + "../share/corvane").isDir();
-  if (!installed && ::access(QFile::encodeName(folder).constData(), W_OK) == 0) return folder;
+  if (!installed && ::access(PathBytes(folder).constData(), W_OK) == 0) return folder;
   const QString fallback = dataHome + (dataHome.endsWith('/') ? "" : "/") + "Corvane/";
   QDir().mkpath(fallback);
   return fallback;
@@ -85,8 +87,13 @@ QString ConfigHome() {
 
 bool ItemExists(ItemKind kind, const QString& path) {
   struct stat st {};
-  if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  if (path.isEmpty() || ::lstat(PathBytes(path).constData(), &st) != 0) return false;
   return kind == ItemKind::Folder || !S_ISDIR(st.st_mode);
+}
+
+bool PathIsFolder(const QString& path) {
+  struct stat st {};
+  return !path.isEmpty() && ::lstat(PathBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void EnsureDataFolders(const QString& appFolder) {

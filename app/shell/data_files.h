@@ -34,6 +34,11 @@ enum class ItemKind { File = 1, Folder = 2 };
 // entry exists there. Links are not followed.
 bool ItemExists(ItemKind kind, const QString& path);
 
+// PathKind: whether the entry at `path` itself is a folder. A link, even one
+// to a folder, is not: it goes to the control, which removes the link and
+// never its target.
+bool PathIsFolder(const QString& path);
+
 // Makes the Jobs and Report folders of `appFolder` where missing; errors ignored.
 void EnsureDataFolders(const QString& appFolder);
 

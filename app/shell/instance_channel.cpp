@@ -7,8 +7,10 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "instance_guard.h"
+#include "native_path.h"
 
 namespace corvane {
 namespace {
@@ -27,7 +29,7 @@ QString DefaultChannelPath() {
 QByteArray EncodeArguments(const QStringList& arguments) {
   QByteArray message = kMagic;
   for (const QString& argument : arguments) {
-    const QByteArray bytes = QFile::encodeName(argument);
+    const QByteArray bytes = PathBytes(argument);
     message += QByteArray::number(bytes.size()) + ':' + bytes + '\n';
   }
   message += kEnd;
@@ -49,7 +51,7 @@ std::optional<QStringList> DecodeArguments(const QByteArray& message) {
     }
     if (!ok || length < 0 || colon + 1 + length + 1 > message.size()) return std::nullopt;
     if (message[colon + 1 + length] != '\n') return std::nullopt;
-    arguments << QFile::decodeName(message.mid(colon + 1, length));
+    arguments << PathFromBytes(message.mid(colon + 1, length));
     at = colon + 1 + length + 1;
   }
 }
@@ -81,7 +83,11 @@ void InstanceServer::Accept() {
     auto* buffer = new QByteArray;
     auto finish = [this, socket, buffer] {
       *buffer += socket->readAll();
-      if (const std::optional<QStringList> arguments = DecodeArguments(*buffer)) {
+      // A second copy sends absolute paths only; a relative one would be
+      // resolved in our folder, not the sender's: the message is dropped.
+      const std::optional<QStringList> arguments = DecodeArguments(*buffer);
+      if (arguments && std::all_of(arguments->begin(), arguments->end(),
+                                   [](const QString& path) { return path.startsWith('/'); })) {
         emit argumentsReceived(*arguments);
       }
       delete buffer;

@@ -2,7 +2,7 @@
 // line to the first over a local socket beside the instance lock, in the
 // user's runtime folder, and ends. The first copy accepts connections from
 // its own user only (the peer's credentials are checked) and drops anything
-// that is not a well-formed command line.
+// that is not a well-formed command line of absolute paths.
 #pragma once
 
 #include <QByteArray>

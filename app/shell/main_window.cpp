@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 #include <limits>
@@ -71,6 +72,16 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   pgw1_ = CreateShredderControl(executor_, environment_.programFolder);
   // Large requests: the same patterns in the same order, at the device's speed.
   pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
+
+  // Paths handed over during a run or a modal window are taken once it is over.
+  waiting_timer_ = new QTimer(this);
+  waiting_timer_->setSingleShot(true);
+  waiting_timer_->setInterval(200);
+  connect(waiting_timer_, &QTimer::timeout, this, &MainWindow::DeliverWaiting);
+  QPointer<MainWindow> self(this);
+  state_.runLock.OnReleased([self] {
+    if (self) self->waiting_timer_->start(0);
+  });
 
   connect(bars_, &CommandBars::toolClick, this, &MainWindow::OnToolClick);
   connect(bars_, &CommandBars::menuPopup, this, &MainWindow::OnMenuPopup);
@@ -138,10 +149,36 @@ void MainWindow::OnActivated() {
 }
 
 void MainWindow::TakeForwardedArguments(const QStringList& arguments) {
-  if (isMinimized() || !isVisible()) showNormal();
-  raise();
-  activateWindow();
-  for (const auto& part : parts_) part->TakeArguments(arguments);
+  waiting_ << arguments;
+  DeliverWaiting();
+}
+
+void MainWindow::DeliverWaiting() {
+  if (waiting_.isEmpty()) return;
+  QWidget* busy = nullptr;
+  if (state_.runLock.held()) {
+    // The run's window comes forward; the lock's release brings us back.
+    busy = state_.runLock.front();
+  } else if (QWidget* modal = QApplication::activeModalWidget()) {
+    busy = modal;
+    waiting_timer_->start();
+  } else {
+    if (isMinimized() || !isVisible()) showNormal();
+    raise();
+    activateWindow();
+    // One command line at a time; a part may ask a question meanwhile.
+    while (!waiting_.isEmpty() && !state_.runLock.held() && !QApplication::activeModalWidget()) {
+      const QStringList arguments = waiting_.takeFirst();
+      for (const auto& part : parts_) part->TakeArguments(arguments);
+    }
+    if (!waiting_.isEmpty() && !state_.runLock.held()) waiting_timer_->start();
+    return;
+  }
+  if (busy != nullptr) {
+    if (busy->isMinimized()) busy->showNormal();
+    busy->raise();
+    busy->activateWindow();
+  }
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -156,6 +193,12 @@ void MainWindow::OnToolClick(const QString& name) {
   const ToolSpec* tool = FindTool(name);
   if (tool == nullptr) {
     ReportUnknownTool(name, "the dispatcher");
+    return;
+  }
+  // While a run goes, nothing else starts and the job stays as it is; only the
+  // bin's own command answers during its drop (it says why it cannot close).
+  if (state_.runLock.held() &&
+      !(state_.runLock.kind() == RunKind::BinDrop && tool->command == Command::QuickWipeBin)) {
     return;
   }
   if (const auto it = commands_.find(tool->command); it != commands_.end()) it->second();
@@ -204,10 +247,11 @@ void MainWindow::OpenWebPage() {
 }
 
 bool MainWindow::Shutdown() {
+  // Refused before any part is asked: a refused close changes nothing.
+  if (state_.bin.QuickBinBusy || state_.runLock.held()) return false;
   for (const auto& part : parts_) {
     if (!part->MayClose()) return false;
   }
-  if (state_.bin.QuickBinBusy) return false;
   if (state_.prefs.Settings.MaximizeAtStart != 1) {
     if (isMaximized()) {
       state_.prefs.Rect = WindowRect{};

@@ -5,8 +5,10 @@
 // them at the end.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,8 +68,12 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void OnActivated();
 
   // A second copy's command line: the window comes to the front, and its
-  // paths are added as a command line at start-up adds them.
+  // paths are added as a command line at start-up adds them. While a run goes
+  // or a modal window is open, the run's window (or the modal one) comes to
+  // the front instead and the paths wait until it has ended.
   void TakeForwardedArguments(const QStringList& arguments);
+  // How many handed-over command lines wait.
+  int waitingArguments() const { return static_cast<int>(waiting_.size()); }
 
   void OnToolClick(const QString& name);
   void OnMenuPopup(const QString& name);
@@ -114,6 +120,7 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void AddPartOwned(std::unique_ptr<MainWindowPart> part);
   void AddCommand(Command command, std::function<void()> run);
   void ShowPreferences();
+  void DeliverWaiting();
 
   AppState& state_;
   Prompt& prompt_;
@@ -124,6 +131,8 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;
   std::map<Command, std::function<void()>> commands_;
   HelpRequests* help_ = nullptr;
+  QList<QStringList> waiting_;  // handed over while a run or a modal window was on
+  QTimer* waiting_timer_;
   bool show_welcome_ = false;
   bool shut_down_ = false;
 };

@@ -2,10 +2,11 @@
 
 #include <QFile>
 
+#include "native_path.h"
 namespace corvane {
 
 QString UnescapeMountField(const QString& field) {
-  const QByteArray bytes = field.toUtf8();
+  const QByteArray bytes = PathBytes(field);
   QByteArray out;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\\' && i + 3 < bytes.size()) {
@@ -19,13 +20,13 @@ QString UnescapeMountField(const QString& field) {
     }
     out += bytes[i];
   }
-  return QFile::decodeName(out);
+  return PathFromBytes(out);
 }
 
 QString ReadMountInfo() {
   QFile file("/proc/self/mountinfo");
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
+  return PathFromBytes(file.readAll());
 }
 
 }  // namespace corvane

@@ -1,10 +1,11 @@
 #include "quoted_lines.h"
 
+#include "native_path.h"
 namespace corvane {
 
 void WriteQuotedValue(QByteArray& out, const QString& value) {
   out += '"';
-  out += value.toUtf8();
+  out += PathBytes(value);
   out += "\"\r\n";
 }
 
@@ -17,10 +18,10 @@ std::optional<QString> QuotedValueReader::Next() {
   if (line.endsWith('\r')) line.chop(1);
   if (line.startsWith('"')) {
     const qsizetype close = line.indexOf('"', 1);
-    return QString::fromUtf8(close < 0 ? line.mid(1) : line.mid(1, close - 1));
+    return PathFromBytes(close < 0 ? line.mid(1) : line.mid(1, close - 1));
   }
   const qsizetype comma = line.indexOf(',');
-  return QString::fromUtf8(comma < 0 ? line : line.left(comma));
+  return PathFromBytes(comma < 0 ? line : line.left(comma));
 }
 
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "native_path.h"
+
 namespace corvane {
 namespace {
 
@@ -15,7 +17,7 @@ int16_t Get16(const QByteArray& in, int offset) {
 }  // namespace
 
 QByteArray SettingsRecord::FieldText(const QString& value) {
-  QByteArray bytes = value.toUtf8();
+  QByteArray bytes = PathBytes(value);  // the fields hold folders: exact bytes
   if (bytes.size() > kTextSize) {
     int cut = kTextSize;
     while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
@@ -28,7 +30,7 @@ QString SettingsRecord::FieldValue(const QByteArray& field) {
   QByteArray bytes = field;
   while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.chop(1);
   while (!bytes.isEmpty() && (bytes.front() == ' ' || bytes.front() == '\0')) bytes.remove(0, 1);
-  return QString::fromUtf8(bytes);
+  return PathFromBytes(bytes);
 }
 
 QByteArray SettingsRecord::Serialize() const {

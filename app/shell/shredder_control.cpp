@@ -5,6 +5,7 @@
 
 #include "class_host.h"
 #include "com_module.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
@@ -14,11 +15,11 @@ std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
   // A portable copy keeps the library beside the program, an installed one in ../lib.
   QString library = programFolder + "/libpurgewell.so";
   if (!QFile::exists(library)) library = QDir::cleanPath(programFolder + "/../lib/libpurgewell.so");
-  const std::string beside = QFile::encodeName(library).toStdString();
+  const std::string beside = PathStdString(library);
   purgewell::CreatedControl made =
       purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);
   if (made.control) {
-    if (from) *from = QFile::decodeName(QByteArray::fromStdString(made.library));
+    if (from) *from = PathFromBytes(made.library);
     return std::move(made.control);
   }
   // The control linked into this program (no library file to load it from).
