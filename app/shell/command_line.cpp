@@ -31,6 +31,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const QString& f
       struct stat st {};
       if (::lstat(argument, &st) != 0) {
         line.action = CommandLine::Action::Refused;
+        line.paths.clear();
         line.refused = PathFromBytes(QByteArray(argument));
         return line;
       }

@@ -15,6 +15,7 @@
 #include "app_test_support.h"
 #include "data_files.h"
 #include "file_manager_entries.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "trash_wiper.h"
 
@@ -64,6 +65,27 @@ TEST_F(TrashTest, EveryEntryGoesWithItsRecordAndNothingOutsideIsTouched) {
   EXPECT_EQ(ReadFile(dir / "outside.txt"), "keep me");
   EXPECT_THAT(QDir(Q(dir / "Trash/info")).entryList(QDir::Files),
               ::testing::ElementsAre("stale.trashinfo"));  // not ours to judge
+}
+
+// Names that are not UTF-8 are listed, wiped and counted like any other; the
+// result counts exactly what is gone and what is not.
+TEST_F(TrashTest, NamesThatAreNotUtf8AreWipedAndCounted) {
+  WriteFile(dir / "Trash/files/bad\xffname.txt", "old data");
+  Trashed("bad\xffname.txt");
+  WriteFile(dir / "Trash/files/linked\xfe", "two names");
+  ASSERT_EQ(::link((dir / "Trash/files/linked\xfe").c_str(), (dir / "elsewhere").c_str()), 0);
+  Trashed("linked\xfe");
+  TrashWiper wiper(control, Q(dir / "Trash"), 1);
+  ASSERT_EQ(wiper.Entries().size(), 2);
+  const TrashResult result = wiper.WipeAll();
+  EXPECT_FALSE(Exists(dir / "Trash/files/bad\xffname.txt"));
+  EXPECT_FALSE(Exists(dir / "Trash/info/bad\xffname.txt.trashinfo"));
+  EXPECT_TRUE(Exists(dir / "Trash/info/linked\xfe.trashinfo"));
+  EXPECT_EQ(result.wiped, 1);
+  EXPECT_EQ(result.remaining, 1);
+  ASSERT_EQ(result.failures.size(), 1);
+  EXPECT_TRUE(PathBytes(result.failures[0])
+                  .startsWith(QByteArray::fromStdString(dir / "Trash/files/linked\xfe - ")));
 }
 
 TEST_F(TrashTest, AnEntryTheControlKeepsKeepsItsRecordAndIsReported) {

@@ -76,6 +76,22 @@ TEST(JobFileTest, ContentThatEndsWhereAValueIsDueIsAnError) {
   EXPECT_FALSE(ParseJob("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"/d\"\r\n\"*.*\"\r\n"));  // flag missing
 }
 
+// Resolved against whatever folder the program runs in, a relative line would
+// name a file the user never listed: such a file is damaged.
+TEST(JobFileTest, ARelativePathMakesTheFileDamaged) {
+  for (const QByteArray& bytes :
+       {QByteArray("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"file3.txt\"\r\n"),
+        QByteArray("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"docs\"\r\n\"*.*\"\r\n\"Yes\"\r\n"),
+        QByteArray("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"/ok\"\r\n\"\"\r\n")}) {
+    EXPECT_FALSE(ParseJob(bytes)) << bytes.toStdString();
+  }
+  // Names that are not UTF-8 are read back byte for byte.
+  const auto read = ParseJob("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"/a\xff\"\r\n");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(SerializeJob("N/A", {File(read->entries[0].path)}),
+            "\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"/a\xff\"\r\n");
+}
+
 TEST(JobFileTest, SubFolderValueOtherThanYesOrNoMakesAFileItem) {
   JobItem odd = Folder("/d", "*.*", "yes");
   EXPECT_FALSE(odd.isFolder());

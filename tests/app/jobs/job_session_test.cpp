@@ -125,21 +125,30 @@ TEST_F(JobSessionTest, SavedJobReadsBackWithMissingItemsDimmed) {
 }
 
 TEST_F(JobSessionTest, UnreadableJobLeavesAnEmptyUntitledJob) {
-  ASSERT_TRUE(WriteWholeFile(state.app.JobPath("Broken"), "\"N/A\"\r\n"));
-  AddFileRow(model, "/already/here");
-  state.job.CurrentJobName = "Broken";
-  state.job.JobSaved = false;
+  // Cut short, or with a relative line (it would name a file in whatever
+  // folder the program happens to run in).
+  for (const QByteArray& content :
+       {QByteArray("\"N/A\"\r\n"),
+        QByteArray("\"N/A\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"file3.txt\"\r\n")}) {
+    SCOPED_TRACE(content.toStdString());
+    prompt.asked.clear();
+    model.Clear();
+    ASSERT_TRUE(WriteWholeFile(state.app.JobPath("Broken"), content));
+    AddFileRow(model, "/already/here");
+    state.job.CurrentJobName = "Broken";
+    state.job.JobSaved = false;
 
-  EXPECT_FALSE(session.ReadJobFile());
+    EXPECT_FALSE(session.ReadJobFile());
 
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].title, "Error");
-  EXPECT_EQ(prompt.asked[0].text, kOpenJobError);
-  EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
-  EXPECT_EQ(state.job.CurrentJobName, "");
-  EXPECT_TRUE(state.job.JobSaved);
-  EXPECT_EQ(model.size(), 0);
-  EXPECT_EQ(surface.panes.count("Static2"), 0u);  // the job pane is not set
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].title, "Error");
+    EXPECT_EQ(prompt.asked[0].text, kOpenJobError);
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(state.job.CurrentJobName, "");
+    EXPECT_TRUE(state.job.JobSaved);
+    EXPECT_EQ(model.size(), 0);
+    EXPECT_EQ(surface.panes.count("Static2"), 0u);  // the job pane is not set
+  }
 }
 
 TEST_F(JobSessionTest, WritingWithoutANameWritesNothing) {

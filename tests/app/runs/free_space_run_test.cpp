@@ -123,6 +123,44 @@ TEST_F(FreeSpaceRunTest, TheThreeEndingsSayWhatHappened) {
   }
 }
 
+// Space the file system kept from the fill was not overwritten: the result says
+// how much and why, and never that the drive was successfully wiped.
+TEST_F(FreeSpaceRunTest, HeldBackSpaceIsSaidInsteadOfSuccess) {
+  struct Case {
+    uint64_t heldBack;
+    bool privileged;
+    QString title;
+    QString figure;  // empty: the success text
+    bool rootHint;
+  };
+  const Case cases[] = {
+      {0, false, "Free Space Wipe Complete", "", false},
+      {10ull << 20, false, "Free Space Wipe", "10,240", true},
+      {4096, true, "Free Space Wipe", "4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heldBack);
+    rig.runs->freeSpaceSeams.heldBack = [&c] { return c.heldBack; };
+    rig.runs->freeSpaceSeams.privileged = [&c] { return c.privileged; };
+    Wipe([](FreeSpaceRun& run, const std::string&, int32_t) {
+      run.OnFreeSpaceProgress(100, 2000, 2000);
+      return true;
+    });
+    EXPECT_EQ(Last().title, c.title);
+    const std::string text = Last().text.toStdString();
+    if (c.figure.isEmpty()) {
+      EXPECT_EQ(Last().text, Success("2,000"));
+      continue;
+    }
+    EXPECT_EQ(Last().icon, PromptIcon::Exclamation);
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("successfully")));
+    EXPECT_THAT(text,
+                ::testing::HasSubstr(("Not Overwritten:  " + c.figure + " KB").toStdString()));
+    EXPECT_THAT(text, ::testing::HasSubstr("Free Space Wiped:  2,000 KB"));
+    EXPECT_EQ(text.find("run the wipe as root") != std::string::npos, c.rootHint);
+  }
+}
+
 TEST_F(FreeSpaceRunTest, AFailureWithoutAnErrorEventIsNoSuccess) {
   Wipe([](FreeSpaceRun&, const std::string&, int32_t) { return false; });
   EXPECT_EQ(Last().title, "Error");

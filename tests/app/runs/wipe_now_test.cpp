@@ -6,15 +6,23 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "app_test_support.h"
+#include "command_line.h"
 #include "data_files.h"
 #include "job_file.h"
 #include "job_rows.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "report_data.h"
@@ -182,9 +190,100 @@ TEST_F(WipeNowTest, CancelFromTheProgressWindowStopsTheRun) {
   const auto report = Report();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->files, QStringList{Q(big)});
-  ASSERT_FALSE(report->errors.isEmpty());
+  ASSERT_EQ(report->errors.size(), 2);
   EXPECT_EQ(report->errors.back(), kCancelLine);
   EXPECT_TRUE(window.isNull());  // closed and gone
+  // The half-done file says so, in its row and in the report.
+  EXPECT_EQ(report->errors[0], Q(big) + " - " + kPartlyOverwrittenLine + std::strerror(ECANCELED));
+  EXPECT_TRUE(model().row(0).partlyOverwritten);
+  EXPECT_FALSE(model().row(1).partlyOverwritten);
+  const QModelIndex size = model().index(0, JobModel::SizeColumn);
+  EXPECT_EQ(model().data(size, Qt::DisplayRole).toString(), kPartlyOverwrittenSize);
+  EXPECT_EQ(model().data(size, Qt::ToolTipRole).toString(), kPartlyOverwrittenTip);
+}
+
+// The same inside a folder item: the file the walk was in is named.
+TEST_F(WipeNowTest, ACancelledWalkNamesItsPartlyOverwrittenFile) {
+  MakeDir("tree");
+  const std::string big = Make("tree/big.bin", std::string(64 << 20, 'b'));
+  AddFolderRow(model(), Q(dir / "tree"), "*.*", "Yes");
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No};
+  QPointer<StatusWindow> window;
+  auto* clicker = new QTimer;
+  clicker->setInterval(20);
+  QObject::connect(clicker, &QTimer::timeout, [&] {
+    auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
+    if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
+      clicker->stop();
+      cancel->click();
+    }
+  });
+  rig.runs->seams.shown = [&](StatusWindow& shown) {
+    window = &shown;
+    clicker->start();
+  };
+  Wipe();
+  delete clicker;
+  ASSERT_TRUE(Exists(big));
+  const auto report = Report();
+  ASSERT_TRUE(report);
+  EXPECT_THAT(report->errors, ::testing::Contains(Q(big) + " - " + kPartlyOverwrittenLine +
+                                                  std::strerror(ECANCELED)));
+  EXPECT_FALSE(model().row(0).partlyOverwritten);  // the folder's row: no single file
+}
+
+// A name that is not UTF-8, added in each of the three ways, saved, opened
+// again and wiped: the files are gone and the report keeps their bytes.
+TEST_F(WipeNowTest, NamesThatAreNotUtf8ReachTheControlByteForByte) {
+  const std::string by_command = Make("cmd\xff.txt", "command");
+  const std::string by_drop = Make("drop\xfe.txt", "dropped");
+  const std::string by_dialog = Make("dialog\xfd.txt", "dialog");
+  const std::vector<const char*> argv = {"corvane", by_command.c_str()};
+  const CommandLine line = ParseCommandLine(2, argv.data(), "/");
+  rig.jobs->session().AddPathsFromCommandLine(line.paths);
+
+  auto* data = new QMimeData;
+  data->setData("text/uri-list",
+                "file://" + QByteArray::fromStdString(by_drop).toPercentEncoding("/") + "\r\n");
+  QWidget* target = rig.jobs->list()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  delete data;
+
+  rig.prompt.files = {{PathFromBytes(QByteArray::fromStdString(by_dialog))}};
+  rig.window->OnToolClick("AddFiles");
+
+  const std::vector<std::string> expected = {by_command, by_drop, by_dialog};
+  ASSERT_EQ(model().size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PathBytes(model().row(i).Path).toStdString(), expected[static_cast<size_t>(i)]);
+    EXPECT_NE(model().row(i).SizeText, "0 Bytes");
+    EXPECT_TRUE(
+        model().data(model().index(i, 0), Qt::DisplayRole).toString().contains(QChar(0xFFFD)));
+  }
+
+  rig.state.job.CurrentJobName = "Odd";
+  ASSERT_TRUE(rig.jobs->session().WriteJobFile());
+  const QByteArray job = *ReadWholeFile(rig.state.app.JobPath("Odd"));
+  for (const std::string& path : expected) {
+    EXPECT_TRUE(job.contains("\"" + QByteArray::fromStdString(path) + "\"\r\n"));
+  }
+  ASSERT_TRUE(rig.jobs->session().CloseCurrentJob());
+  rig.state.job.CurrentJobName = "Odd";
+  ASSERT_TRUE(rig.jobs->session().ReadJobFile());
+  ASSERT_EQ(model().size(), 3);
+
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+  Wipe();
+  for (const std::string& path : expected) EXPECT_FALSE(Exists(path)) << path;
+  const QByteArray report = *ReadWholeFile(rig.state.app.ReportFolder() + "Report.dat");
+  for (const std::string& path : expected) {
+    EXPECT_TRUE(report.contains("\"" + QByteArray::fromStdString(path) + "\"\r\n"));
+  }
+  EXPECT_TRUE(Report()->errors.isEmpty());
 }
 
 TEST_F(WipeNowTest, SecondRunSkipsWhatTheFirstWipedUntitledJobTouchesNoJobFile) {
