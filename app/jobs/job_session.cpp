@@ -98,14 +98,12 @@ void JobSession::UpdateEditCommand() {
 }
 
 bool JobSession::CloseCurrentJob() {
-  job_.JobCommandCancelled = false;
   if (model_.locked()) return false;  // a run walks the rows
   if (prefs_.Settings.PromptToSave == 1 && !job_.JobSaved &&
       (!job_.CurrentJobName.isEmpty() || model_.size() >= 1)) {
     switch (prompt_.Ask(owner_, "Save", "Save the current Wiping Job?", PromptIcon::Question,
                         PromptButtons::YesNoCancel)) {
       case PromptAnswer::Cancel:
-        job_.JobCommandCancelled = true;
         return false;
       case PromptAnswer::Yes:
         if (!job_.CurrentJobName.isEmpty()) {

@@ -47,7 +47,7 @@ class JobSession {
   void UpdateJobCommands();
   void UpdateEditCommand();
   // Closes the open job, offering to save it first; false when the user
-  // cancelled (the job stays open; JobCommandCancelled says so too).
+  // cancelled (the job stays open).
   bool CloseCurrentJob();
 
   // Adds `paths` in order: a folder through the Add Folder dialog, anything else

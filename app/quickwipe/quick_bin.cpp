@@ -231,9 +231,7 @@ void QuickWipeBin::ProcessDrop() {
 void QuickWipeBin::OnProgress(qint64 bytes, qint64 total, const QString& file) {
   SetStatusText(DisplayPath(file));
   if (total != 0) {
-    pb1_->SetPosition(total > bytes ? RoundPercent(static_cast<double>(bytes) /
-                                                   static_cast<double>(total) * 100.0)
-                                    : 100);
+    pb1_->SetPosition(PercentOf(bytes, total));
   }
 }
 

@@ -18,6 +18,13 @@ int RoundPercent(double percent) {
   return static_cast<int>(std::nearbyint(percent));  // the default rounding: halves to even
 }
 
+int PercentOf(int64_t part, int64_t whole) {
+  if (whole == 0) return 0;
+  if (part >= whole) return 100;
+  return std::clamp(RoundPercent(static_cast<double>(part) / static_cast<double>(whole) * 100.0), 0,
+                    100);
+}
+
 ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, const QString& fileName,
                              int64_t filesProcessed, int64_t totalFileCount,
                              const QLocale& locale) {
@@ -26,17 +33,12 @@ ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, cons
                 GroupedNumber(totalFileSize, locale) + " of " + DisplayPath(fileName) + "...";
   int current = 0;
   if (totalFileSize != 0) {
-    current = totalFileSize > bytesProcessed
-                  ? RoundPercent(static_cast<double>(bytesProcessed) /
-                                 static_cast<double>(totalFileSize) * 100.0)
-                  : 100;
-    current = std::clamp(current, 0, 100);
+    current = PercentOf(bytesProcessed, totalFileSize);
     view.current = current;
   }
   int overall = current;
   if (totalFileCount != 0 && totalFileCount != 1) {
-    overall = RoundPercent(static_cast<double>(filesProcessed) /
-                           static_cast<double>(totalFileCount) * 100.0);
+    overall = PercentOf(filesProcessed, totalFileCount);
   }
   // More files can end than were counted (they appeared during the run).
   view.overall = std::clamp(overall, 0, 100);

@@ -16,6 +16,8 @@ QString GroupedNumber(int64_t value, const QLocale& locale = QLocale());
 // A percentage as the windows round it: to the nearest integer, halves to the
 // even neighbour.
 int RoundPercent(double percent);
+// `part` of `whole` in percent, rounded as above, at most 100 (a whole of 0: 0).
+int PercentOf(int64_t part, int64_t whole);
 
 struct ProgressView {
   QString status;

@@ -15,10 +15,6 @@
 namespace corvane {
 namespace {
 
-// The report a run loaded and nobody has looked at yet.
-std::optional<ReportDocument> g_loaded;
-QString g_loaded_folder;
-
 QAction* Tool(QToolBar* bar, const char* name, const QString& caption, const char* icon) {
   QAction* action = bar->addAction(QIcon::fromTheme(icon), caption);
   action->setObjectName(name);
@@ -150,26 +146,22 @@ std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int 
   return document;
 }
 
-void LoadReportWindow(QWidget*, Prompt&, const QString& reportPath, int fontSize) {
+void LoadedReport::Load(const QString& reportPath, int fontSize) {
   // The report is built (and Report.rtf written) now; the window itself, with
   // its preview, only when it is shown: most reports are never looked at, and
   // the run's window must not stall at its end.
-  g_loaded = LoadReportDocument(reportPath, fontSize);
-  g_loaded_folder = QFileInfo(reportPath).absolutePath() + "/";
+  document_ = LoadReportDocument(reportPath, fontSize);
+  folder_ = QFileInfo(reportPath).absolutePath() + "/";
 }
 
-bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
-  if (!g_loaded) LoadReportWindow(owner, prompt, reportPath, fontSize);
-  if (!g_loaded) return false;
-  ReportWindow window(owner, prompt, std::move(*g_loaded), g_loaded_folder);
+bool LoadedReport::Show(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize) {
+  if (!document_) Load(reportPath, fontSize);
+  if (!document_) return false;
+  ReportWindow window(owner, prompt, std::move(*document_), folder_);
   // Closed, it is gone: showing it again loads it again.
-  g_loaded.reset();
+  document_.reset();
   window.exec();
   return true;
-}
-
-const ReportDocument* LoadedReport() {
-  return g_loaded ? &*g_loaded : nullptr;
 }
 
 }  // namespace corvane

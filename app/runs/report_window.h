@@ -49,14 +49,23 @@ class ReportWindow final : public QDialog {
 // writes Report.rtf beside it; nothing when the file cannot be read.
 std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int fontSize);
 
-// Loads the report of `reportPath` without showing it (its window is made when
-// it is shown); a report loaded by an earlier run is discarded.
-void LoadReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
-// Shows the report window modally over `owner`: the loaded one, else one built
-// from `reportPath` now. The window is destroyed when it closes. False when
-// there was no report to show.
-bool ShowReportWindow(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
-// The report loaded and not yet shown, if any (tests).
-const ReportDocument* LoadedReport();
+// The report of the last run: built when the run ends (and Report.rtf written),
+// its window made only when it is shown. Owned by the runs of the main window.
+class LoadedReport {
+ public:
+  // Loads the report of `reportPath` without showing it; a report loaded by an
+  // earlier run is discarded.
+  void Load(const QString& reportPath, int fontSize);
+  // Shows the report window modally over `owner`: the loaded one, else one
+  // built from `reportPath` now. The window is destroyed when it closes, and
+  // the report with it. False when there was no report to show.
+  bool Show(QWidget* owner, Prompt& prompt, const QString& reportPath, int fontSize);
+  // The report loaded and not yet shown, if any.
+  const ReportDocument* document() const { return document_ ? &*document_ : nullptr; }
+
+ private:
+  std::optional<ReportDocument> document_;
+  QString folder_;
+};
 
 }  // namespace corvane

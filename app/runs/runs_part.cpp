@@ -21,13 +21,14 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
       {Command::WipeNow,
        [this] {
          WipeNowRun run(main_window_, prompt_, control_, state_.app, state_.prefs, state_.job,
-                        state_.run, state_.runLock, rows_, handlers_, seams);
+                        state_.run, state_.runLock, rows_, handlers_, report_, seams);
          run.Run();
        }},
       {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
       {Command::ViewReport,
        [this] {
-         ShowLastReport(main_window_, state_.app, prompt_, state_.prefs.Settings.ReportFontSize);
+         ShowLastReport(main_window_, state_.app, prompt_, state_.prefs.Settings.ReportFontSize,
+                        report_);
        }},
   };
 }

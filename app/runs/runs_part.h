@@ -45,6 +45,11 @@ class RunsPart final : public MainWindowPart {
   JobRowsView& rows_;
   HelpRequests* help_;
   RunHandlers handlers_;
+  LoadedReport report_;
+
+ public:
+  // The report the last run loaded (tests).
+  const LoadedReport& report() const { return report_; }
 };
 
 }  // namespace corvane

@@ -41,7 +41,7 @@ QString RunTimeText() {
 WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                        const ApplicationState& app, const SettingsState& prefs, JobState& job,
                        RunState& run, RunLock& runLock, JobRowsView& rows, RunHandlers& handlers,
-                       WipeNowSeams seams)
+                       LoadedReport& report, WipeNowSeams seams)
     : main_window_(mainWindow),
       prompt_(prompt),
       control_(control),
@@ -52,6 +52,7 @@ WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewel
       run_lock_(runLock),
       rows_(rows),
       handlers_(handlers),
+      report_(report),
       seams_(std::move(seams)) {
   if (!seams_.now) seams_.now = RunTimeText;
 }
@@ -233,7 +234,7 @@ void WipeNowRun::Run() {
   run_.ReportErrors.clear();
   // 17: both report files describe this run, whether or not it is viewed.
   if (written == 0) {
-    LoadReportWindow(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
+    report_.Load(report_path, prefs_.Settings.ReportFontSize);
   }
 
   // 18 to 20.
@@ -249,7 +250,7 @@ void WipeNowRun::Run() {
   if (prompt_.Ask(main_window_, "Wipe Operation",
                   run_.CancelRequested ? kWipeCancelled : kWipeComplete, PromptIcon::Question,
                   PromptButtons::YesNo) != PromptAnswer::No) {
-    ShowReportWindow(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
+    report_.Show(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
   }
 }
 
@@ -268,10 +269,11 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
   return ReplaceFile(path, bytes, app.JobsFolder() + jobName + ".tmp", failStep);
 }
 
-void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize) {
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize,
+                    LoadedReport& report) {
   const QString path = app.ReportFolder() + "Report.dat";
   const QFileInfo info(path);
-  if (info.isFile() && !info.isHidden() && ShowReportWindow(owner, prompt, path, fontSize)) return;
+  if (info.isFile() && !info.isHidden() && report.Show(owner, prompt, path, fontSize)) return;
   prompt.Ask(owner, "No Report", kNoReport, PromptIcon::Information, PromptButtons::Ok);
 }
 

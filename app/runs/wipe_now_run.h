@@ -16,6 +16,7 @@
 #include "app_state.h"
 #include "job_rows_view.h"
 #include "prompt.h"
+#include "report_window.h"
 #include "run_handlers.h"
 #include "status_window.h"
 
@@ -42,7 +43,8 @@ class WipeNowRun {
   // The run holds `runLock` from its start to its end.
   WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
              const ApplicationState& app, const SettingsState& prefs, JobState& job, RunState& run,
-             RunLock& runLock, JobRowsView& rows, RunHandlers& handlers, WipeNowSeams seams = {});
+             RunLock& runLock, JobRowsView& rows, RunHandlers& handlers, LoadedReport& report,
+             WipeNowSeams seams = {});
 
   void Run();
 
@@ -64,6 +66,7 @@ class WipeNowRun {
   RunLock& run_lock_;
   JobRowsView& rows_;
   RunHandlers& handlers_;
+  LoadedReport& report_;
   WipeNowSeams seams_;
   QPointer<StatusWindow> status_;
   QString current_row_path_;  // the row whose call is running
@@ -86,7 +89,8 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
                       int failStep = 0);
 
 // mnuFileView: the report window over Report.dat, or the "No Report" message.
-void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize);
+void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize,
+                    LoadedReport& report);
 
 inline const char* kNoItemsFound =
     "All listed items in your current Job were not found at their defined locations and may "

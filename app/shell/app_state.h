@@ -36,8 +36,6 @@ struct JobState {
   QString CurrentJobName;
   QString JobLastRun;
   bool JobSaved = false;
-  bool JobCommandCancelled = false;
-  QString OpenJobChoice;
 };
 
 // A Wipe Now or free-space run and its report.

@@ -101,6 +101,8 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
       return QProcess::startDetached(program, {});
     };
   }
+  manager_ = std::make_unique<ManagerLink>(this, state_.app, prompt_, environment_.programFolder,
+                                           environment_.windows, environment_.startDetached);
 }
 
 MainWindow::~MainWindow() = default;
@@ -310,50 +312,19 @@ void MainWindow::RemoveManagerFromStartup() {
   RemoveFileManagerEntries(environment_.dataHome);
 }
 QString MainWindow::ManagerProgram() const {
-  return environment_.programFolder + "/CVExMan";
+  return manager_->ManagerProgram();
 }
-
 uint32_t MainWindow::FindTopWindow(const QString& text, int16_t mode) {
-  const uint32_t window = environment_.windows->Find(text, mode);
-  state_.app.ManagerWindowFound = window != 0;
-  return window;
+  return manager_->FindTopWindow(text, mode);
 }
-
 void MainWindow::LaunchManager() {
-  if (!environment_.startDetached(ManagerProgram())) {
-    prompt_.Ask(this, "Error Loading",
-                "An error was encountered trying to lauch the Corvane Explorer Manager.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
-  }
+  manager_->LaunchManager();
 }
-
 void MainWindow::OfferManagerLaunch() {
-  if (FindTopWindow(kManagerTitle, 0) != 0) return;
-  if (prompt_.Ask(this, "Explorer Manager",
-                  "Do you wish to launch the Corvane Explorer Manager now?", PromptIcon::Question,
-                  PromptButtons::YesNo) == PromptAnswer::No) {
-    return;
-  }
-  if (!environment_.startDetached(ManagerProgram())) {
-    prompt_.Ask(this, "Error Loading",
-                "An error was encountered trying to load the Corvane Explorer Manager.  The "
-                "Manager should be loaded the next time you restart your system.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
-  }
+  manager_->OfferManagerLaunch();
 }
-
 void MainWindow::CloseManager() {
-  if (FindTopWindow(kManagerTitle, 0) == 0) return;
-  // Only a window with exactly the manager's title is asked to close.
-  const uint32_t window = environment_.windows->FindExact(kManagerTitle);
-  if (window == 0) return;
-  if (!environment_.windows->RequestClose(window)) {
-    prompt_.Ask(this, "Error",
-                "Corvane was unable to shut down the Explorer Manager automatically for this "
-                "session of Windows.  To shut down the Manager from your System Tray, you can "
-                "right click the Manager icon and choose the Exit option.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
-  }
+  manager_->CloseManager();
 }
 void MainWindow::ShowHelpTopic(int topic) {
   if (!help_) return;

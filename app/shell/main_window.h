@@ -17,6 +17,7 @@
 #include "autostart.h"
 #include "command_bars.h"
 #include "help_requests.h"
+#include "manager_link.h"
 #include "preferences_dialog.h"
 #include "prompt.h"
 #include "tools.h"
@@ -83,9 +84,7 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   void SaveLayout();
   void OpenWebPage();
 
-  // The Explorer Manager: its window by title (sets ManagerWindowFound), its
-  // start from the File menu, and the Preferences' offer to start it and
-  // request to close it.
+  // The Explorer Manager (ManagerLink does the work).
   uint32_t FindTopWindow(const QString& text, int16_t mode);
   void LaunchManager();
   // The manager program, beside Corvane's own program.
@@ -130,15 +129,13 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   std::shared_ptr<QtHostExecutor> executor_;
   std::unique_ptr<purgewell::CPurgewellCtrl> pgw1_;
   std::map<Command, std::function<void()>> commands_;
+  std::unique_ptr<ManagerLink> manager_;
   HelpRequests* help_ = nullptr;
   QList<QStringList> waiting_;  // handed over while a run or a modal window was on
   QTimer* waiting_timer_;
   bool show_welcome_ = false;
   bool shut_down_ = false;
 };
-
-// The Explorer Manager's window title.
-inline const char* kManagerTitle = "CV Explorer Manager";
 
 // The product's web page.
 inline const char* kWebPage = "https://corvane.app/";

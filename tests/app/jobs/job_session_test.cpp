@@ -212,7 +212,6 @@ TEST_F(JobSessionTest, CancelInTheSaveQuestionKeepsTheJob) {
   AddFileRow(model, "/x");
   prompt.answers = {PromptAnswer::Cancel};
   EXPECT_FALSE(session.CloseCurrentJob());
-  EXPECT_TRUE(state.job.JobCommandCancelled);
   EXPECT_EQ(state.job.CurrentJobName, "Weekly");
   EXPECT_EQ(model.size(), 1);
   EXPECT_EQ(prompt.asked[0].title, "Save");

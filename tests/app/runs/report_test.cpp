@@ -236,7 +236,7 @@ TEST(ReportRunTest, ARunLoadsTheWindowHiddenAndViewShowsIt) {
     rig.window->OnToolClick("WipeNow");
   };
   run(PromptAnswer::No);
-  const ReportDocument* first = LoadedReport();
+  const ReportDocument* first = rig.runs->report().document();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->fontSize, 12);
   EXPECT_EQ(first->title, "Corvane Report - Untitled Job");
@@ -251,7 +251,7 @@ TEST(ReportRunTest, ARunLoadsTheWindowHiddenAndViewShowsIt) {
   });
   run(PromptAnswer::Yes);
   EXPECT_EQ(shown, "frmPrintReport");
-  EXPECT_EQ(LoadedReport(), nullptr);  // gone when closed
+  EXPECT_EQ(rig.runs->report().document(), nullptr);  // gone when closed
 
   // View Last Report builds it anew from Report.dat.
   shown.clear();

@@ -152,9 +152,9 @@ TEST_F(RunStateTest, DuringABinDropTheJobWaitsAndCloseAsksNothing) {
   EXPECT_FALSE(rig.state.job.JobSaved);
   EXPECT_EQ(Paths(), QStringList{Q(dir / "listed.txt")});
 
+  rig.prompt.answers = {PromptAnswer::No};  // the save question, asked once the drop is over
   for (int i = 0; i < 300 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
   EXPECT_FALSE(Exists(dir / "dropped.txt"));
-  rig.prompt.answers = {PromptAnswer::No};  // the save question, now that it may be asked
   Settle();
   EXPECT_EQ(rig.state.job.CurrentJobName, "Other");
   EXPECT_EQ(Paths(), (QStringList{Q(dir / "other.txt"), Q(dir / "handed.txt")}));
