@@ -32,7 +32,7 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
       bars_(bars),
       window_(window),
       help_(help) {
-  model_ = new JobModel(this, &runLock);
+  model_ = new JobModel(this, &runLock, &job);
   list_ = new QTableView(bars_.clientArea());
   list_->setObjectName("ListView1");
   list_->setAccessibleName("Wiping job");
@@ -86,7 +86,7 @@ std::vector<std::pair<Command, std::function<void()>>> JobListPart::Commands() {
 
 void JobListPart::Start(const QStringList& arguments) {
   job_.CurrentJobName.clear();
-  job_.JobSaved = true;
+  model_->MarkSaved(true);
   job_.JobLastRun = "N/A";
   session_->UpdateJobCommands();
   if (!arguments.isEmpty()) {
@@ -186,10 +186,7 @@ void JobListPart::AddFilesCommand() {
   const QString& first = paths.front();
   prefs_.Settings.LastFilesFolder =
       SettingsRecord::FieldText(first.left(first.lastIndexOf('/') + 1));
-  if (model_->size() >= 1) {
-    SelectRow(0);
-    job_.JobSaved = false;
-  }
+  if (model_->AfterAdding()) SelectRow(0);
   QApplication::restoreOverrideCursor();
 }
 
@@ -209,8 +206,7 @@ void JobListPart::ShowAddFolderFor(const QString& path) {
     return;
   }
   if (!AddFolderRow(*model_, folder, dialog.mask(), dialog.subFolders() ? "Yes" : "No")) return;
-  SelectRow(0);
-  job_.JobSaved = false;
+  if (model_->AfterAdding()) SelectRow(0);
   prefs_.Settings.LastFolder = SettingsRecord::FieldText(folder);
   prefs_.Settings.LastSubFolders = dialog.subFolders() ? 1 : 0;
 }
@@ -222,7 +218,7 @@ void JobListPart::EditFolderItem() {
   EditFolderDialog dialog(window_, prompt_, item.Path, item.Mask, item.SubFolders == "Yes");
   if (dialog.exec() != QDialog::Accepted) return;
   if (model_->SetFolderSettings(row, dialog.mask(), dialog.subFolders() ? "Yes" : "No")) {
-    job_.JobSaved = false;
+    model_->MarkSaved(false);
   }
 }
 
@@ -236,7 +232,7 @@ void JobListPart::RemoveSelectedItem() {
                   PromptAnswer::No) != PromptAnswer::Yes) {
     return;
   }
-  if (model_->RemoveAt(row)) job_.JobSaved = false;
+  if (model_->RemoveAt(row)) model_->MarkSaved(false);
 }
 
 bool JobListPart::AskJobName() {
@@ -287,7 +283,7 @@ void JobListPart::DeleteCurrentJob() {
   }
   QFile::remove(app_.JobPath(job_.CurrentJobName));  // an ordinary deletion; failures ignored
   job_.CurrentJobName.clear();
-  job_.JobSaved = true;
+  model_->MarkSaved(true);
   session_->CloseCurrentJob();
 }
 

@@ -58,8 +58,18 @@ QIcon IconCache::icon(int index) const {
   return images_[static_cast<size_t>(index)];
 }
 
-JobModel::JobModel(QObject* parent, const RunLock* runLock)
-    : QAbstractTableModel(parent), run_lock_(runLock) {}
+JobModel::JobModel(QObject* parent, const RunLock* runLock, JobState* job)
+    : QAbstractTableModel(parent), run_lock_(runLock), job_(job) {}
+
+void JobModel::MarkSaved(bool saved) {
+  if (job_ != nullptr) job_->JobSaved = saved;
+}
+
+bool JobModel::AfterAdding() {
+  if (size() < 1) return false;
+  MarkSaved(false);
+  return true;
+}
 
 int JobModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : size();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+#include "app_state.h"
 #include "job_rows_view.h"
 #include "run_lock.h"
 
@@ -49,7 +50,9 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
 
   // While `runLock` (may be null) is held the rows stay as they are: a run walks
   // them by index. Only the run's own marks change then.
-  explicit JobModel(QObject* parent = nullptr, const RunLock* runLock = nullptr);
+  // `job` (may be null) holds the job's saved flag, which only the model writes.
+  explicit JobModel(QObject* parent = nullptr, const RunLock* runLock = nullptr,
+                    JobState* job = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,6 +69,13 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
   // A folder item's mask and sub-folder option; its path, size and icon stay.
   bool SetFolderSettings(int i, const QString& mask, const QString& subFolders);
   bool locked() const { return run_lock_ != nullptr && run_lock_->held(); }
+
+  // The saved flag (JobSaved): set when the job was read or written, cleared
+  // when the user changed it.
+  void MarkSaved(bool saved);
+  // After the user added items: a job with rows is unsaved, and its first row
+  // is the one to select. True when there is a first row to select.
+  bool AfterAdding();
 
   // The run's marks.
   void SetMissing(int i, bool missing) override;
@@ -84,6 +94,7 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
   std::vector<JobItem> rows_;
   IconCache icons_;
   const RunLock* run_lock_;
+  JobState* job_;
 };
 
 }  // namespace corvane

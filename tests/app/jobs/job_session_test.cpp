@@ -52,7 +52,7 @@ class JobSessionTest : public ::testing::Test {
 
   TempDir dir;
   AppState state;
-  JobModel model;
+  JobModel model{nullptr, nullptr, &state.job};
   RecordedSurface surface;
   ScriptedPrompt prompt;
   int selected = -1;
