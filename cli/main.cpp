@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   bool free_space = false;
   const char* pattern = nullptr;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":n:vrp:fhV", options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "+:n:vrp:fhV", options, nullptr)) != -1;) {
     switch (c) {
       case 'r':
         recursive = true;

@@ -3,7 +3,8 @@
 // A level's names are read before any of them is shredded: renaming and deleting
 // entries while a listing is open could make it return a name twice or skip one.
 // Symbolic links are never followed and other mounts are never entered, so a walk
-// stays inside the tree it was given.
+// stays inside the tree it was given. A cancel is final: from then on no entry is
+// overwritten, renamed or removed, and the walk ends with its folders in place.
 #include <cerrno>
 
 #include "paths.h"
@@ -82,6 +83,7 @@ bool CShredEngine::RemoveTree(const std::string& full) {
   }
   WalkFolder(tree.get(), full, {}, true, self.value.mount);
   (void)tree.Close();
+  if (WalkCancelled(full)) return false;  // the tree stays, and is not said to be gone
   if (StillSame(above.get(), base, self.value, full)) {
     if (int error = platform_->RemoveFolder(above.get(), base)) ReportEntryError(error, full);
   }
@@ -110,6 +112,13 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
   WalkFolder(fd.get(), full, pattern, false, self.value.mount);
 }
 
+bool CShredEngine::WalkCancelled(const std::string& folder) {
+  if (!CancelFlag.load()) return false;
+  // Said once: a file stopped midway has said it already.
+  if (ErrorNumber != ECANCELED) ReportEntryError(ECANCELED, folder);
+  return true;
+}
+
 void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::string& pattern,
                               bool removeFolders, uint64_t mount) {
   const std::string& files = pattern.empty() ? std::string("*.*") : pattern;
@@ -129,6 +138,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     return;
   }
   for (const std::string& name : names.value) {
+    if (WalkCancelled(folder)) return;
     if (!MatchesPattern(name, files)) continue;
     const std::string path = JoinPath(folder, name);
     const Result<EntryInfo> info = lookup(name, path);
@@ -148,6 +158,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     return;
   }
   for (const std::string& name : folders.value) {
+    if (WalkCancelled(folder)) return;
     const std::string path = JoinPath(folder, name);
     const Result<EntryInfo> info = lookup(name, path);
     if (!info.ok() || info.value.type != EntryType::Directory) continue;
@@ -176,6 +187,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
       }
     }
     if (removeFolders) {
+      if (WalkCancelled(path)) return;
       if (StillSame(fd, name, identity, path)) {
         if (int error = platform_->RemoveFolder(fd, name)) ReportEntryError(error, path);
       }

@@ -5,7 +5,8 @@
 // file; any other write error ends the wipe with an error. After the two
 // described fill files, small ones take the last clusters a large file cannot
 // (it would need a new block for its extent tree; a new small file does not).
-// The file system's reserve for root is handed out only for that final stretch.
+// The file system's own reserves are never touched: they keep other programs'
+// writes from failing. What they keep back is measured and reported instead.
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -28,20 +29,6 @@ bool OutOfRoom(int error) {
   return error == ENOSPC || error == EDQUOT;
 }
 
-// Puts back a released reserve whichever way the run ends.
-class ReserveGuard {
- public:
-  explicit ReserveGuard(Platform& platform) : platform_(platform) {}
-  ~ReserveGuard() { platform_.RestoreReservedSpace(reserved_); }
-  ReserveGuard(const ReserveGuard&) = delete;
-  ReserveGuard& operator=(const ReserveGuard&) = delete;
-  void Release(const std::string& drive) { reserved_ = platform_.ReleaseReservedSpace(drive); }
-
- private:
-  Platform& platform_;
-  ReservedSpace reserved_;
-};
-
 }  // namespace
 
 void CShredEngine::RaiseFreeSpace(const std::string& drive, uint64_t written, uint64_t totalFree) {
@@ -63,7 +50,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   NameEntries = true;
   HeldBackBytes = 0;
 
-  // A reserve that an earlier run could not put back (it was killed) goes back first.
+  // A reserve an earlier version released and could not put back goes back first.
   platform_->RestoreLeftReserves();
 
   // An empty text or one that names no folder is refused before anything happens.
@@ -87,8 +74,6 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   }
   const uint64_t cluster = space.value.clusterSize ? space.value.clusterSize : 4096;
 
-  // Declared before the files: the reserve goes back after they are closed.
-  ReserveGuard reserve(*platform_);
   std::vector<Descriptor> files;
   // Opens the next fill file; returns 0 or the error (not reported).
   auto create = [&](const std::string& name, bool unbuffered) -> int {
@@ -168,10 +153,8 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     const int first = files.front().get();
     if (failed(fill(first, cluster, cluster, true))) return false;
 
-    // The final stretch takes the blocks the file system keeps back too. The
-    // first file goes on into them, down to single clusters: blocks the file
-    // system set aside for this file (preallocation) are for it alone.
-    reserve.Release(drive);
+    // The first file goes on down to single clusters: blocks the file system
+    // set aside for this file (preallocation) are for it alone.
     piece = kClustersPerPiece * cluster;
     if (failed(fill(first, 0, cluster, true))) return false;
 

@@ -34,6 +34,8 @@ struct EntryInfo {
   bool mountRoot = false;
   // Names that point to the entry's data (hard links).
   uint64_t links = 1;
+  // Its permission bits (0: none, read-only for everyone).
+  uint32_t mode = 0;
 
   bool SameEntry(const EntryInfo& other) const {
     return device == other.device && inode == other.inode;
@@ -58,16 +60,6 @@ struct FreeSpaceInfo {
   uint64_t totalFree = 0;    // bytes the caller can write (root may use reserved blocks)
   // Bytes the caller's disk quota still allows there, or UINT64_MAX without a quota.
   uint64_t quotaRoom = UINT64_MAX;
-};
-
-// A file-system reserve handed out for the end of a free-space wipe: ext4's
-// reserved clusters (a sysfs setting) or XFS's reserved block pool.
-struct ReservedSpace {
-  enum class Kind { None, Ext4Clusters, XfsBlocks };
-  Kind kind = Kind::None;
-  std::string knob;      // ext4: the setting's file; XFS: the folder
-  std::string previous;  // the value to put back
-  std::string record;    // the file that remembers it until it is back; may be empty
 };
 
 // A regular file opened for overwriting, with its length at the time it was opened.
@@ -170,15 +162,11 @@ class PURGEWELL_API Platform {
   // The current length of the open file `fd`.
   [[nodiscard]] virtual Result<uint64_t> FileSize(int fd) = 0;
 
-  // ext4 and XFS keep some blocks back from every writer, root included, so a
-  // fill never reaches them. Where the caller may (root), hands them out for now
-  // and returns what RestoreReservedSpace needs; otherwise changes nothing.
-  // Until it is restored, the reserve is remembered in a record file, and on
-  // SIGINT, SIGTERM and SIGHUP it is restored before the process ends; a reserve
-  // left out by a process that died anyway is restored by RestoreLeftReserves.
-  virtual ReservedSpace ReleaseReservedSpace(const std::string& folder) = 0;
-  virtual void RestoreReservedSpace(const ReservedSpace& reserved) = 0;
-  // Puts back every reserve that a record says an earlier run did not restore.
+  // The file system's own reserves (ext4's reserved clusters, XFS's reserved
+  // block pool) keep other programs' writes from failing; a wipe never changes
+  // them. Earlier versions handed them out for the end of a wipe and left a
+  // record until they were back: a reserve such a record names (a run that was
+  // killed) is put back once, and the record removed.
   virtual void RestoreLeftReserves() = 0;
 
   // Free blocks, in bytes, that the file system of folder `path` holds back from
@@ -189,8 +177,8 @@ class PURGEWELL_API Platform {
   virtual uint64_t TickMs() = 0;
 };
 
-// The real platform. Records of released reserves go to `recordFolder`
-// (empty: /run/purgewell).
+// The real platform. Records of reserves an earlier version released are
+// looked for in `recordFolder` (empty: /run/purgewell).
 PURGEWELL_API std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder = {});
 
 // Owns one descriptor of a Platform and closes it through that platform.
@@ -265,12 +253,6 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->CreateFillFile(folder, name, unbuffered);
   }
   Result<uint64_t> FileSize(int fd) override { return target_->FileSize(fd); }
-  ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
-    return target_->ReleaseReservedSpace(folder);
-  }
-  void RestoreReservedSpace(const ReservedSpace& reserved) override {
-    target_->RestoreReservedSpace(reserved);
-  }
   void RestoreLeftReserves() override { target_->RestoreLeftReserves(); }
   uint64_t HeldBackBytes(const std::string& path) override { return target_->HeldBackBytes(path); }
   uint64_t TickMs() override { return target_->TickMs(); }

@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -53,20 +52,8 @@ EntryType TypeOf(mode_t mode) {
   return EntryType::Other;
 }
 
-bool ReadSmallFile(const std::string& path, std::string& text) {
-  const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return false;
-  char buffer[256];
-  const ssize_t n = Retry([&] { return ::read(fd, buffer, sizeof buffer); });
-  ::close(fd);
-  if (n <= 0) return false;
-  text.assign(buffer, static_cast<size_t>(n));
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return true;
-}
-
-bool WriteSmallFile(const std::string& path, const std::string& text, int flags = 0) {
-  const int fd = Retry([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0600); });
+bool WriteSmallFile(const std::string& path, const std::string& text) {
+  const int fd = Retry([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); });
   if (fd < 0) return false;
   const ssize_t n = Retry([&] { return ::write(fd, text.data(), text.size()); });
   const bool ok = n == static_cast<ssize_t>(text.size());
@@ -100,8 +87,9 @@ int OpenFolderFd(int folder, const std::string& name, int extra_flags) {
 Result<EntryInfo> StatxInfo(int folder, const char* name, int flags) {
   struct statx sx {};
   if (Retry([&] {
-        return ::statx(folder, name, flags | AT_NO_AUTOMOUNT,
-                       STATX_TYPE | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx);
+        return ::statx(
+            folder, name, flags | AT_NO_AUTOMOUNT,
+            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx);
       }) != 0) {
     return Result<EntryInfo>::Fail(errno);
   }
@@ -111,6 +99,7 @@ Result<EntryInfo> StatxInfo(int folder, const char* name, int flags) {
   info.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   info.inode = sx.stx_ino;
   info.links = sx.stx_nlink;
+  info.mode = sx.stx_mode & 07777;
   info.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : info.device;
   info.mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                    (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
@@ -179,7 +168,6 @@ struct XfsResblks {
   uint64_t resblksAvail;
 };
 constexpr unsigned long kXfsSetResblks = _IOWR('X', 114, XfsResblks);
-constexpr unsigned long kXfsGetResblks = _IOR('X', 115, XfsResblks);
 
 struct XfsAgGeometry {
   uint32_t number, length, freeBlocks, icount, ifree, sick, checked, flags;
@@ -187,74 +175,15 @@ struct XfsAgGeometry {
 };
 constexpr unsigned long kXfsAgGeometry = _IOWR('X', 61, XfsAgGeometry);
 
-// The reserve released now, kept where a signal handler reaches it without
-// allocating: one at a time per process.
-struct GuardSlot {
-  volatile sig_atomic_t armed = 0;
-  int kind = 0;  // 1 ext4, 2 XFS
-  char knob[512] = {};
-  char previous[64] = {};
-  uint64_t previousBlocks = 0;
-  char record[512] = {};
-};
-GuardSlot g_guard;
-std::mutex g_guard_mutex;
-constexpr int kGuardedSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_previous[3];
-
-// Async-signal-safe.
-void PutBackGuarded() {
-  if (!g_guard.armed) return;
-  g_guard.armed = 0;
-  if (g_guard.kind == 1) {
-    const int fd = ::open(g_guard.knob, O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      const ssize_t ignored = ::write(fd, g_guard.previous, ::strlen(g_guard.previous));
-      (void)ignored;
-      ::close(fd);
-    }
-  } else if (g_guard.kind == 2) {
-    const int fd = ::open(g_guard.knob, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      XfsResblks value{g_guard.previousBlocks, 0};
-      ::ioctl(fd, kXfsSetResblks, &value);
-      ::close(fd);
-    }
+// Puts back a reserve an earlier version's record names: "ext4" with the
+// reserved_clusters setting's file, or "xfs" with a folder of the file system.
+bool PutBackReserve(const std::string& kind, const std::string& knob, const std::string& value) {
+  if (kind == "ext4") {
+    // Only the setting ext4 itself keeps in sysfs, nothing else a record names.
+    if (!knob.starts_with("/sys/fs/ext4/") || !knob.ends_with("/reserved_clusters")) return false;
+    return WriteSmallFile(knob, value);
   }
-  if (g_guard.record[0] != '\0') ::unlink(g_guard.record);
-}
-
-// Puts the reserve back, then lets the signal do what it did before.
-void GuardHandler(int signal) {
-  PutBackGuarded();
-  for (size_t i = 0; i < 3; ++i) {
-    if (kGuardedSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
-  }
-  ::raise(signal);
-}
-
-void ArmGuard() {
-  struct sigaction action {};
-  action.sa_handler = GuardHandler;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < 3; ++i) ::sigaction(kGuardedSignals[i], &action, &g_previous[i]);
-  g_guard.armed = 1;
-}
-
-void DisarmGuard() {
-  if (!g_guard.armed) return;
-  g_guard.armed = 0;
-  for (size_t i = 0; i < 3; ++i) ::sigaction(kGuardedSignals[i], &g_previous[i], nullptr);
-}
-
-bool CopyText(char* out, size_t size, const std::string& text) {
-  if (text.size() >= size) return false;
-  std::memcpy(out, text.c_str(), text.size() + 1);
-  return true;
-}
-
-bool SetReserve(ReservedSpace::Kind kind, const std::string& knob, const std::string& value) {
-  if (kind == ReservedSpace::Kind::Ext4Clusters) return WriteSmallFile(knob, value);
+  if (kind != "xfs") return false;
   const int fd = OpenFolderFd(AT_FDCWD, knob, 0);
   if (fd < 0) return false;
   XfsResblks blocks{std::strtoull(value.c_str(), nullptr, 10), 0};
@@ -475,77 +404,8 @@ class PosixPlatform final : public Platform {
     return {fd, 0};
   }
 
-  ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
-    if (::geteuid() != 0) return {};
-    struct statfs fs {};
-    struct stat st {};
-    if (::statfs(folder.c_str(), &fs) != 0 || ::stat(folder.c_str(), &st) != 0) return {};
-    std::lock_guard lock(g_guard_mutex);
-    if (g_guard.armed) return {};  // another wipe of this process holds one
-    ReservedSpace reserved;
-    const std::string id =
-        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
-    if (fs.f_type == kExt4Magic) {
-      // /sys/dev/block/MAJOR:MINOR links to the device; ext4 names its settings after it.
-      char target[4096];
-      const ssize_t n = ::readlink(("/sys/dev/block/" + id).c_str(), target, sizeof target - 1);
-      if (n <= 0) return {};
-      const std::string device(target, static_cast<size_t>(n));
-      reserved.kind = ReservedSpace::Kind::Ext4Clusters;
-      reserved.knob = "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
-      if (!ReadSmallFile(reserved.knob, reserved.previous)) return {};
-    } else if (fs.f_type == kXfsMagic) {
-      reserved.kind = ReservedSpace::Kind::XfsBlocks;
-      reserved.knob = folder;
-      const int fd = OpenFolderFd(AT_FDCWD, folder, 0);
-      if (fd < 0) return {};
-      XfsResblks value{};
-      const int got = ::ioctl(fd, kXfsGetResblks, &value);
-      ::close(fd);
-      if (got != 0) return {};
-      reserved.previous = std::to_string(value.resblks);
-    } else {
-      return {};
-    }
-    // The record first: whatever happens next, a later run can put the reserve back.
-    ::mkdir(record_folder_.c_str(), 0700);
-    reserved.record = record_folder_ + "/reserve-" + id;
-    const std::string kind = reserved.kind == ReservedSpace::Kind::Ext4Clusters ? "ext4" : "xfs";
-    if (!WriteSmallFile(reserved.record,
-                        kind + "\n" + reserved.knob + "\n" + reserved.previous + "\n",
-                        O_CREAT | O_TRUNC)) {
-      return {};  // without a record the reserve stays as it is
-    }
-    g_guard.kind = reserved.kind == ReservedSpace::Kind::Ext4Clusters ? 1 : 2;
-    g_guard.previousBlocks = std::strtoull(reserved.previous.c_str(), nullptr, 10);
-    if (!CopyText(g_guard.knob, sizeof g_guard.knob, reserved.knob) ||
-        !CopyText(g_guard.previous, sizeof g_guard.previous, reserved.previous) ||
-        !CopyText(g_guard.record, sizeof g_guard.record, reserved.record)) {
-      ::unlink(reserved.record.c_str());
-      return {};
-    }
-    ArmGuard();
-    if (!SetReserve(reserved.kind, reserved.knob, "0")) {
-      DisarmGuard();
-      ::unlink(reserved.record.c_str());
-      return {};
-    }
-    return reserved;
-  }
-
-  void RestoreReservedSpace(const ReservedSpace& reserved) override {
-    if (reserved.kind == ReservedSpace::Kind::None) return;
-    std::lock_guard lock(g_guard_mutex);
-    DisarmGuard();
-    if (SetReserve(reserved.kind, reserved.knob, reserved.previous) && !reserved.record.empty()) {
-      ::unlink(reserved.record.c_str());
-    }
-  }
-
   void RestoreLeftReserves() override {
     if (::geteuid() != 0) return;
-    std::lock_guard lock(g_guard_mutex);
-    if (g_guard.armed) return;  // this process's own, still in use
     DIR* dir = ::opendir(record_folder_.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> records;
@@ -558,13 +418,11 @@ class PosixPlatform final : public Platform {
     for (const std::string& record : records) {
       std::ifstream in(record);
       std::string kind, knob, previous;
-      if (!std::getline(in, kind) || !std::getline(in, knob) || !std::getline(in, previous)) {
-        continue;
+      if (std::getline(in, kind) && std::getline(in, knob) && std::getline(in, previous)) {
+        (void)PutBackReserve(kind, knob, previous);
       }
-      const auto k = kind == "ext4"  ? ReservedSpace::Kind::Ext4Clusters
-                     : kind == "xfs" ? ReservedSpace::Kind::XfsBlocks
-                                     : ReservedSpace::Kind::None;
-      if (k != ReservedSpace::Kind::None && SetReserve(k, knob, previous)) ::unlink(record.c_str());
+      // Tried once: a record is never acted on again.
+      ::unlink(record.c_str());
     }
   }
 

@@ -113,6 +113,12 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
 
 void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
                                         const std::string& path, const EntryInfo& found) {
+  // Read-only is read-only for root too: the host makes a file writable first
+  // when it means to shred it anyway.
+  if ((found.mode & 0222) == 0) {
+    ReportEntryError(EACCES, path);
+    return;
+  }
   const Result<OpenFile> opened = platform_->OpenForOverwrite(folder, name);
   if (!opened.ok()) {
     ReportEntryError(opened.error, path);

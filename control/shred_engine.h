@@ -52,6 +52,9 @@ class CShredEngine {
   // leaves them). Every name is resolved inside its open folder.
   void WalkFolder(int fd, const std::string& folder, const std::string& pattern, bool removeFolders,
                   uint64_t mount);
+  // Whether the operation was cancelled; the first time, reports ECANCELED for
+  // `folder` unless a file stopped midway reported it already.
+  bool WalkCancelled(const std::string& folder);
 
   // Shreds the entry `info`, `name` in the open folder `folder` whose mount is
   // `folderMount`, known to the host as `path`: overwrites a regular file through

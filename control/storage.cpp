@@ -5,7 +5,9 @@ namespace purgewell {
 InPlace JudgeInPlace(const StorageInfo& storage) {
   switch (storage.fsMagic) {
     case kExt4Magic:
-      if (storage.dataJournal || (storage.flagsKnown && (storage.flags & kJournalDataFlag))) {
+      // Data kept in the inode itself is metadata: the journal keeps copies of it.
+      if (storage.dataJournal ||
+          (storage.flagsKnown && (storage.flags & (kJournalDataFlag | kInlineDataFlag)))) {
         return InPlace::DataJournal;
       }
       return InPlace::Yes;

@@ -34,12 +34,13 @@ inline constexpr uint64_t kCifsMagic = 0xFF534D42;
 inline constexpr uint64_t kFuseMagic = 0x65735546;
 inline constexpr uint32_t kNoCopyOnWriteFlag = 0x00800000;  // FS_NOCOW_FL
 inline constexpr uint32_t kJournalDataFlag = 0x00004000;    // FS_JOURNAL_DATA_FL
+inline constexpr uint32_t kInlineDataFlag = 0x10000000;     // FS_INLINE_DATA_FL
 
 enum class InPlace {
   Yes,
   CopyOnWrite,    // new blocks for every write
   SharedExtents,  // reflinked or snapshotted data: other files keep the blocks
-  DataJournal,    // the journal holds copies of the data
+  DataJournal,    // the journal holds copies of the data (also data kept in the inode)
   Undisclosed,    // network, FUSE or overlay: the storage is not ours to see
   Unknown,        // a file system we know nothing of, or one we could not ask
 };

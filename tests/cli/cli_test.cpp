@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -154,6 +155,41 @@ TEST(CliTest, RegisterAndUnregisterPrintTheirResults) {
       RunShellCommand(dir, "XDG_CONFIG_HOME=" + Quote(dir / "blocked") + " " + cli + " --register");
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.out, "DllRegisterServer: 0x80040200\n");
+}
+
+// An empty or relative run-path entry makes the loader look in the current
+// folder: a library planted there would run in every program of the build.
+TEST(BuildTest, NoRunPathSearchesTheCurrentFolder) {
+  TempDir dir;
+  const std::filesystem::path built =
+      std::filesystem::canonical(std::filesystem::path(PURGEWELL_CLI_PATH)).parent_path();
+  int checked = 0;
+  for (const auto& folder : {built, built.parent_path() / "test-bin"}) {
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const RunResult r =
+          RunShellCommand(dir, "readelf -d " + Quote(entry.path().string()) + " 2>/dev/null");
+      if (r.status != 0 || r.out.find("Shared library") == std::string::npos) continue;
+      ++checked;
+      std::istringstream lines(r.out);
+      for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find("path: [");
+        if (open == std::string::npos) continue;
+        const std::string paths = line.substr(open + 7, line.rfind(']') - open - 7);
+        std::istringstream parts(paths + ":x");  // a trailing ':' is an empty entry too
+        std::string part;
+        std::vector<std::string> entries;
+        while (std::getline(parts, part, ':')) entries.push_back(part);
+        entries.pop_back();
+        for (const std::string& e : entries) {
+          EXPECT_TRUE(e.starts_with("$ORIGIN") || e.starts_with("/"))
+              << entry.path() << ": [" << paths << "]";
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(CliTest, HelpAndVersion) {

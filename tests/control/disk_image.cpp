@@ -1,5 +1,6 @@
 #include "disk_image.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -59,7 +60,7 @@ LoopImage::~LoopImage() {
   Unmount();
 }
 
-std::string LoopImage::ReservedClusters() const {
+std::string LoopImage::ReservedClustersSetting() const {
   struct stat st {};
   if (::stat(mount_point_.c_str(), &st) != 0) return {};
   char target[4096];
@@ -68,7 +69,20 @@ std::string LoopImage::ReservedClusters() const {
   const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
   if (n <= 0) return {};
   const std::string device(target, static_cast<size_t>(n));
-  return ReadFile("/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters");
+  return "/sys/fs/ext4/" + device.substr(device.rfind('/') + 1) + "/reserved_clusters";
+}
+
+std::string LoopImage::ReservedClusters() const {
+  const std::string setting = ReservedClustersSetting();
+  return setting.empty() ? std::string() : ReadFile(setting);
+}
+
+bool WriteSmallSetting(const std::string& path, const std::string& value) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
+  ::close(fd);
+  return ok;
 }
 
 bool LoopImage::Unmount() {

@@ -18,6 +18,8 @@ class LoopImage {
 
   // The device's ext4 reserved clusters setting, or "" when there is none.
   std::string ReservedClusters() const;
+  // The sysfs file of that setting.
+  std::string ReservedClustersSetting() const;
   ~LoopImage();
 
   bool ready() const { return mounted_; }
@@ -39,6 +41,8 @@ class LoopImage {
   bool mounted_ = false;
 };
 
+// Writes `value` into the settings file `path` (sysfs); whether it worked.
+bool WriteSmallSetting(const std::string& path, const std::string& value);
 // Runs a shell command quietly; returns its exit status.
 int RunShell(const std::string& command);
 // A text no file system would hold by chance.

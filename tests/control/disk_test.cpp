@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "disk_image.h"
+#include "storage.h"
 #include "test_support.h"
 
 namespace purgewell::testing {
@@ -61,6 +64,21 @@ TEST(DiskTest, ShreddedFileLeavesNoTraceWithEitherPlan) {
   }
 }
 
+// A small file on ext4 with inline data lives in its inode, which the journal
+// copies: it is never presented as securely destroyed.
+TEST(DiskTest, InlineDataIsReportedLikeDataJournalling) {
+  TempDir dir;
+  LoopImage image(dir, "ext4", 32, {}, "-O inline_data");
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const std::string path = image.mountPoint() + "/tiny.txt";
+  WriteDurably(path, UniqueMarker(), 1);
+  Host host;
+  EXPECT_FALSE(host.control->DeleteFile(path, 1));
+  EXPECT_EQ(host.control->LastErrorNumber(), EOPNOTSUPP);
+  EXPECT_EQ(host.control->LastErrorDescription(), NotInPlaceText(InPlace::DataJournal));
+  EXPECT_FALSE(Exists(path));  // overwritten and deleted all the same
+}
+
 TEST(DiskTest, PlainDeletionLeavesTheDataForTheScanToFind) {
   // Shows that the scan above can see a deleted file's data at all.
   TempDir dir;
@@ -104,13 +122,67 @@ TEST(FreeSpaceDiskTest, WipeOverwritesTheBlocksOfAnOrdinarilyDeletedFile) {
       << host.control->LastErrorDescription();
   const auto reports = host.log.Count("OnFreeSpaceWipeProgress");
   EXPECT_GE(reports, 3u);
-  const Event& last = host.log.events.back();
-  EXPECT_EQ(last.name, "OnFreeSpaceWipeProgress");
-  EXPECT_EQ(last.args[1].number, 100);           // the reserved clusters were taken too
-  EXPECT_EQ(image.ReservedClusters(), reserve);  // and given back
+  EXPECT_EQ(host.log.events.back().name, "OnFreeSpaceWipeProgress");
+  EXPECT_EQ(image.ReservedClusters(), reserve);  // the file system's own reserve: untouched
   EXPECT_TRUE(ListNames(image.mountPoint()) == std::vector<std::string>{"lost+found"});
+  const uint64_t held_back = host.control->HeldBackBytes();
   ASSERT_TRUE(image.Unmount());
-  EXPECT_FALSE(image.ImageContains(marker));
+  // What the reserve kept may hold old data; never more than the figure says.
+  EXPECT_LE(image.ImageCount(marker) * marker.size(), held_back);
+}
+
+// Another program writing into its own preallocated file while root wipes the
+// free space: none of its writes may fail (the file system's reserves exist so
+// that such writes cannot).
+TEST(FreeSpaceDiskTest, AProgramWritingMeanwhileLosesNothing) {
+  struct Case {
+    const char* type;
+    int megabytes;
+    const char* mkfs;
+  };
+  const Case cases[] = {{"ext4", 32, "-b 4096"}, {"xfs", 320, "-f"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TempDir dir;
+    LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
+    if (!image.ready()) {
+      std::printf("skipped %s: %s\n", c.type, image.skipReason().c_str());
+      continue;
+    }
+    const std::string reserve = image.ReservedClusters();
+    const std::string own = image.mountPoint() + "/bystander.db";
+    const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    constexpr off_t kSize = 2 << 20;
+    ASSERT_EQ(::posix_fallocate(fd, 0, kSize), 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(stop[1]);
+      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      char block[4096];
+      std::memset(block, 'b', sizeof block);
+      int failures = 0;
+      char byte;
+      for (off_t at = 0; ::read(stop[0], &byte, 1) != 0; at = (at + 4096) % kSize) {
+        if (::pwrite(fd, block, sizeof block, at) != 4096 || ::fdatasync(fd) != 0) ++failures;
+      }
+      ::_exit(failures > 100 ? 100 : failures);
+    }
+    ::close(stop[0]);
+    Host host;
+    EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
+        << host.control->LastErrorDescription();
+    ::close(stop[1]);  // the writer stops at the end of the pipe
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes of the other program";
+    EXPECT_EQ(image.ReservedClusters(), reserve);
+  }
 }
 
 TEST(CopyOnWriteDiskTest, BtrfsFileIsReportedAndTheFreeSpaceWipeFinishesTheJob) {
@@ -201,41 +273,28 @@ TEST(MountDiskTest, FileBindMountInsideATreeIsLeftAlone) {
   EXPECT_EQ(RunShell("umount " + (dir / "tree/f")), 0);
 }
 
-// A wipe killed while ext4's reserve was handed out: the next run puts it back.
-class KilledAfterRelease final : public PlatformWrapper {
- public:
-  using PlatformWrapper::PlatformWrapper;
-  ReservedSpace ReleaseReservedSpace(const std::string& folder) override {
-    PlatformWrapper::ReleaseReservedSpace(folder);
-    ::raise(SIGKILL);
-    return {};
-  }
-};
-
-TEST(FreeSpaceDiskTest, ReserveOfAKilledRunIsRestoredByTheNextRun) {
+// An earlier version handed ext4's reserve out during a wipe and kept a record
+// until it was back; a run it left killed is mended once by the next wipe. A
+// record that names anything but such a setting is dropped, not acted on.
+TEST(FreeSpaceDiskTest, AReserveAnEarlierVersionLeftOutIsPutBackOnce) {
   TempDir dir;
   LoopImage image(dir, "ext4", 32, {}, "-b 4096");
   if (!image.ready()) GTEST_SKIP() << image.skipReason();
   const std::string reserve = image.ReservedClusters();
   ASSERT_NE(std::stoi(reserve), 0);
+  const std::string knob = image.ReservedClustersSetting();
+  ASSERT_TRUE(WriteSmallSetting(knob, "0"));
   const std::string records = dir / "records";
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    CShredEngine engine(std::make_shared<KilledAfterRelease>(MakePosixPlatform(records)));
-    engine.Passes = 1;
-    engine.ClearDriveFreeSpace(image.mountPoint());
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(std::stoi(image.ReservedClusters()), 0);  // the lasting change the record is for
+  ASSERT_EQ(::mkdir(records.c_str(), 0700), 0);
+  WriteFile(records + "/reserve-7:0", "ext4\n" + knob + "\n" + reserve);
+  WriteFile(dir / "victim", "untouched");
+  WriteFile(records + "/reserve-7:1", "ext4\n" + (dir / "victim") + "\n0\n");
 
   Host host(MakePosixPlatform(records));
   EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
       << host.control->LastErrorDescription();
   EXPECT_EQ(image.ReservedClusters(), reserve);
+  EXPECT_EQ(ReadFile(dir / "victim"), "untouched");
   EXPECT_THAT(ListNames(records), ::testing::IsEmpty());
 }
 
@@ -254,19 +313,11 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
     const char* type;
     int megabytes;
     const char* mkfs;
-    bool everyBlockReachable;
-    size_t blockSize;  // for counting the blocks a marker survives in
     WritePlan plan = WritePlan::Described;
   };
   const Case cases[] = {
-      // ext4 with 1 KiB blocks keeps its very last free block from every writer
-      // and counts it as used, so not even the held-back figure can show it.
-      {"ext4", 32, "-b 1024", false, 1024},
-      {"ext4", 32, "-b 4096", true, 4096},
-      {"ext4", 32, "-b 4096", true, 4096, WritePlan::Fast},
-      {"btrfs", 160, "", true, 4096},
-      {"xfs", 320, "-f", false, 4096},
-      {"xfs", 320, "-f", false, 4096, WritePlan::Fast},
+      {"ext4", 32, "-b 1024"}, {"ext4", 32, "-b 4096"}, {"ext4", 32, "-b 4096", WritePlan::Fast},
+      {"btrfs", 160, ""},      {"xfs", 320, "-f"},      {"xfs", 320, "-f", WritePlan::Fast},
   };
   for (const Case& c : cases) {
     const char* plan = c.plan == WritePlan::Fast ? " fast" : "";
@@ -290,17 +341,12 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
         << host.control->LastErrorDescription();
     const uint64_t held_back = host.control->HeldBackBytes();
     ASSERT_TRUE(image.Unmount());
-    const bool remains = image.ImageContains(marker);
-    if (c.everyBlockReachable) {
-      EXPECT_FALSE(remains);
-    } else if (remains && std::string(c.type) == "xfs") {
-      EXPECT_GT(held_back, 0u);  // what was not reached is said
-    } else if (remains) {
-      // One block at most: what survives is the size of the last free block.
-      EXPECT_LE(image.ImageCount(marker) * marker.size(), c.blockSize);
-    }
-    std::printf("%s %s%s: marker %s, held back %llu KiB\n", c.type, c.mkfs, plan,
-                remains ? "remains" : "gone", static_cast<unsigned long long>(held_back / 1024));
+    // Old data may remain only where the file system held space back from the
+    // fill (its own reserves), and never more of it than the figure says.
+    const size_t left = image.ImageCount(marker) * marker.size();
+    EXPECT_LE(left, held_back);
+    std::printf("%s %s%s: %zu marker bytes left, held back %llu KiB\n", c.type, c.mkfs, plan, left,
+                static_cast<unsigned long long>(held_back / 1024));
   }
 }
 

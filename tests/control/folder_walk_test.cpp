@@ -142,29 +142,54 @@ TEST_F(PatternTreeTest, EmptyPatternMatchesEveryNameAlsoWithoutADot) {
   EXPECT_EQ(Shredded(), (std::set<std::string>{"a.doc", "b.txt", "NOEXT"}));
 }
 
-TEST_F(FolderWalkTest, CancellationFailsTheRestOfTheTreeButTheWalkEnds) {
-  const std::string tree = dir / "tree";
-  MakeDir(tree);
-  MakeDir(tree + "/s");
-  WriteFile(tree + "/s/full.bin", std::string(1000, 'f'));
-  WriteFile(tree + "/s/empty.bin", "");
-  rig.target->onRaise = [&](const Event&) { rig.engine.CancelFlag = true; };
-  WriteFile(tree + "/first.bin", "1");  // the first file shredded sets the flag
+// A cancel is final: after it, nothing more of the tree is overwritten, renamed
+// or removed (empty files, links and empty folders included), and the walk
+// ends with its folders in place and the operation failed.
+TEST_F(FolderWalkTest, CancellationEndsTheWalkAndTouchesNothingMore) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "DeleteDirectory" : "DeleteFiles");
+    const std::string tree = dir / (whole ? "tree" : "pattern");
+    MakeDir(tree);
+    MakeDir(tree + "/s");
+    MakeDir(tree + "/s/empty-folder");
+    WriteFile(tree + "/s/full.bin", std::string(1000, 'f'));
+    WriteFile(tree + "/s/empty.bin", "");
+    ASSERT_EQ(::symlink("full.bin", (tree + "/s/link").c_str()), 0);
+    WriteFile(tree + "/first.bin", "1");  // the first file shredded sets the flag
+    rig.engine.CancelFlag = false;
+    rig.target->events.clear();
+    rig.target->onRaise = [&](const Event&) { rig.engine.CancelFlag = true; };
+    const size_t calls_before = rig.platform->calls().size();
 
-  DeleteDirectory(tree);
+    if (whole) {
+      DeleteDirectory(tree);
+    } else {
+      rig.engine.RunDeleteFiles(tree, "*.*", true);
+    }
+    rig.target->onRaise = nullptr;
 
-  const auto outcomes = rig.Outcomes();
-  const std::string c = "Error " + std::to_string(ECANCELED);
-  // s/full.bin: two errors and its end; s/empty.bin: gone without a write;
-  // s cannot go, nor can the tree.
-  EXPECT_THAT(outcomes, ::testing::Contains("FileDeleted " + tree + "/s/empty.bin"));
-  EXPECT_THAT(outcomes,
-              ::testing::IsSupersetOf(
-                  {c, "FileDeleted " + tree + "/s/full.bin", "Error " + std::to_string(ENOTEMPTY),
-                   "DirectoryDeleted " + tree + "/s", "DirectoryDeleted " + tree}));
-  EXPECT_EQ(ReadFile(tree + "/s/full.bin"), std::string(1000, 'f'));
-  EXPECT_FALSE(Exists(tree + "/s/empty.bin"));
-  EXPECT_FALSE(rig.Succeeded());
+    EXPECT_EQ(ReadFile(tree + "/s/full.bin"), std::string(1000, 'f'));
+    EXPECT_TRUE(Exists(tree + "/s/empty.bin"));
+    EXPECT_TRUE(Exists(tree + "/s/link"));
+    EXPECT_TRUE(Exists(tree + "/s/empty-folder"));
+    EXPECT_TRUE(Exists(tree + "/s"));
+    const auto outcomes = rig.Outcomes();
+    EXPECT_THAT(outcomes,
+                ::testing::Contains(::testing::StartsWith("Error " + std::to_string(ECANCELED))));
+    EXPECT_THAT(outcomes,
+                ::testing::Not(::testing::Contains(::testing::StartsWith("DirectoryDeleted"))));
+    EXPECT_FALSE(rig.Succeeded());
+    // Beyond the first file, no rename, unlink or rmdir reached the system.
+    const std::vector<std::string> calls = rig.platform->calls();
+    for (size_t k = calls_before; k < calls.size(); ++k) {
+      const std::string& call = calls[k];
+      const bool destructive =
+          call.starts_with("rename") || call.starts_with("unlink") || call.starts_with("rmdir");
+      EXPECT_FALSE(destructive &&
+                   (call.find(tree + "/s") != std::string::npos || call == "rmdir " + tree))
+          << call;
+    }
+  }
 }
 
 TEST_F(FolderWalkTest, ReadOnlyFileKeepsItsFoldersAndFailsTheOperation) {

@@ -322,5 +322,30 @@ TEST_F(ShredFileTest, FileWithoutWritePermissionStaysAfterAnAccessError) {
   EXPECT_EQ(ReadFile(path), std::string(10, 'x'));
 }
 
+// The same for whoever runs it, root included (root ignores permission bits
+// when it opens): no write bit means read-only, refused and kept. A host that
+// makes the file writable first (Corvane does) has it shredded.
+TEST_F(ShredFileTest, ReadOnlyIsReadOnlyForRootToo) {
+  struct Case {
+    mode_t mode;
+    bool shredded;
+  };
+  const Case cases[] = {{0444, false}, {0400, false}, {0000, false}, {0644, true}, {0200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = MakeFile("file" + std::to_string(c.mode), 10);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    target->events.clear();
+    EXPECT_EQ(Delete(path, 1), c.shredded);
+    EXPECT_EQ(Exists(path), !c.shredded);
+    if (!c.shredded) {
+      EXPECT_EQ(engine.ErrorNumber, EACCES);
+      EXPECT_FALSE(platform->Called("open " + path));  // never opened for writing
+      ::chmod(path.c_str(), 0600);
+      EXPECT_EQ(ReadFile(path), std::string(10, 'x'));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace purgewell::testing

@@ -27,6 +27,8 @@ TEST(JudgeInPlaceTest, FileSystemsAndFlags) {
       {"ext4 mounted data=journal", fs(kExt4Magic, true, 0, false, true), InPlace::DataJournal},
       {"ext4 file with the journal-data flag", fs(kExt4Magic, true, kJournalDataFlag),
        InPlace::DataJournal},
+      {"ext4 file kept in its inode (inline data)", fs(kExt4Magic, true, kInlineDataFlag),
+       InPlace::DataJournal},
       {"xfs", fs(kXfsMagic), InPlace::Yes},
       {"xfs, reflinked extents", fs(kXfsMagic, true, 0, true), InPlace::SharedExtents},
       {"vfat", fs(kVfatMagic, false), InPlace::Yes},

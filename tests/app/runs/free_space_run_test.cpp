@@ -280,8 +280,11 @@ TEST_F(FreeSpaceRunTest, RealWipeOfALoopImage) {
   rig.window->OnToolClick("WipeFreeSpace");
   ASSERT_EQ(rig.state.run.WipeDrive, mount);
   ASSERT_FALSE(rig.prompt.asked.empty());
-  EXPECT_EQ(Last().title, "Free Space Wipe Complete") << Last().text.toStdString();
-  EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::EndsWith("Wiped:   KB")));
+  // ext4 keeps its own reserve (reserved_clusters) from every writer, root
+  // included, and the wipe leaves it alone: the result says how much that was.
+  EXPECT_EQ(Last().title, "Free Space Wipe") << Last().text.toStdString();
+  EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("Wiped:   KB")));
+  EXPECT_THAT(Last().text.toStdString(), ::testing::HasSubstr("Not Overwritten:  "));
   EXPECT_TRUE(QDir(mount).entryList({"PGWTEMP*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 

@@ -24,6 +24,7 @@
 #include "job_dialogs.h"
 #include "job_file.h"
 #include "job_rows.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "quick_bin.h"
 #include "report_window.h"
@@ -365,6 +366,10 @@ TEST_F(MainWindowTest, Screenshot) {
   ASSERT_TRUE(rig.window->Load({}));
   AddFolderRow(rig.jobs->model(), "/home/user/Documents", "*.doc", "Yes");
   AddFileRow(rig.jobs->model(), "/home/user/secret.txt");
+  // A name from an old disk that is not UTF-8, and a file a cancelled run left.
+  AddFileRow(rig.jobs->model(), PathFromBytes(QByteArray("/home/user/r\xe9sum\xe9.doc")));
+  AddFileRow(rig.jobs->model(), "/home/user/backup.iso");
+  rig.jobs->model().SetPartlyOverwritten(3);
   rig.jobs->session().UpdateJobCommands();
   rig.window->show();
   QApplication::processEvents();
