@@ -59,8 +59,28 @@ class WipeNowTest : public ::testing::Test {
     return bytes ? ParseReport(*bytes) : std::nullopt;
   }
   JobModel& model() { return rig.jobs->model(); }
+  // Clicks the progress window's Cancel once the first bytes are overwritten,
+  // inside the control's call, as a user's click arrives.
+  std::unique_ptr<QTimer> CancelOnceProgressShows() {
+    auto clicker = std::make_unique<QTimer>();
+    clicker->setInterval(20);
+    QTimer* timer = clicker.get();
+    QObject::connect(timer, &QTimer::timeout, [this, timer] {
+      auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
+      if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
+        timer->stop();
+        cancel->click();
+      }
+    });
+    rig.runs->seams.shown = [this, timer](StatusWindow& shown) {
+      window = &shown;
+      timer->start();
+    };
+    return clicker;
+  }
 
   TempDir dir;
+  QPointer<StatusWindow> window;
   MainWindowRig rig{dir};
 };
 
@@ -163,23 +183,9 @@ TEST_F(WipeNowTest, CancelFromTheProgressWindowStopsTheRun) {
   AddFileRow(model(), Q(big));
   AddFileRow(model(), Q(next));
   rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No};
-  QPointer<StatusWindow> window;
-  auto* clicker = new QTimer;
-  clicker->setInterval(20);
-  QObject::connect(clicker, &QTimer::timeout, [&] {
-    auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
-    if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
-      clicker->stop();
-      cancel->click();  // inside the control's call, as a user's click arrives
-    }
-  });
-  rig.runs->seams.shown = [&](StatusWindow& shown) {
-    window = &shown;
-    clicker->start();
-  };
+  const std::unique_ptr<QTimer> clicker = CancelOnceProgressShows();
 
   Wipe();
-  delete clicker;
 
   EXPECT_THAT(Titles(), ElementsAre("Wipe Operation", "Cancel", "Wipe Operation"));
   EXPECT_EQ(rig.prompt.asked[1].defaultAnswer, PromptAnswer::No);
@@ -208,22 +214,8 @@ TEST_F(WipeNowTest, ACancelledWalkNamesItsPartlyOverwrittenFile) {
   const std::string big = Make("tree/big.bin", std::string(64 << 20, 'b'));
   AddFolderRow(model(), Q(dir / "tree"), "*.*", "Yes");
   rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::No};
-  QPointer<StatusWindow> window;
-  auto* clicker = new QTimer;
-  clicker->setInterval(20);
-  QObject::connect(clicker, &QTimer::timeout, [&] {
-    auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
-    if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
-      clicker->stop();
-      cancel->click();
-    }
-  });
-  rig.runs->seams.shown = [&](StatusWindow& shown) {
-    window = &shown;
-    clicker->start();
-  };
+  const std::unique_ptr<QTimer> clicker = CancelOnceProgressShows();
   Wipe();
-  delete clicker;
   ASSERT_TRUE(Exists(big));
   const auto report = Report();
   ASSERT_TRUE(report);
