@@ -113,6 +113,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     // A file filled before goes on at its end.
     const Result<uint64_t> size = platform_->FileSize(fd);
     WriteCursor cursor{fd, size.ok() ? size.value : 0};
+    const uint64_t start_piece = piece;
     while (piece > floor) {
       if (CancelFlag.load()) {
         ReportEntryError(ECANCELED, CurrentFileName);
@@ -125,6 +126,13 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
         continue;
       }
       written += piece;
+      // Pieces smaller than a cluster were for the last bytes of one. Room that
+      // appears meanwhile (another program deleting) is taken a cluster at a
+      // time again from the next cluster's start, so the fill keeps its pace and
+      // ends instead of crawling on in tiny write-through pieces.
+      if (step < cluster && piece < start_piece) {
+        piece = std::min(start_piece, cluster - cursor.position % cluster);
+      }
       const uint64_t reported = written;
       if (count_file) {
         if (const Result<uint64_t> size = platform_->FileSize(fd); size.ok()) written = size.value;

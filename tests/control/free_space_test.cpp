@@ -244,5 +244,28 @@ TEST_F(FreeSpaceHonestyTest, SmallFilesTakeTheLastClusters) {
   EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());  // no fill file ever had a name left
 }
 
+// Room that appears during the last stretch (another program deleting) is
+// taken a cluster at a time: the fill ends at its pace, not in tiny pieces.
+TEST_F(FreeSpaceHonestyTest, RoomFreedDuringTheLastStretchIsTakenAtPace) {
+  rig.platform->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
+  rig.platform->capacity = 1000000;  // 576 bytes beyond the last whole cluster
+  bool freed = false;
+  size_t small_writes = 0;
+  rig.platform->beforeEachWrite = [&](size_t length) {
+    if (length < 4096 && !freed && length <= 576) {
+      freed = true;  // the piece has shrunk to the last bytes: 3 MB more appear
+      *rig.platform->capacity += 3 << 20;
+    }
+    if (freed && length < 4096) ++small_writes;
+  };
+  rig.engine.Passes = 1;
+  rig.engine.ClearDriveFreeSpace(dir.path());
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(freed);
+  // The 3 MB went in whole clusters; pieces under a cluster only for the last bytes.
+  EXPECT_LT(small_writes, 10000u);
+  EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace purgewell::testing

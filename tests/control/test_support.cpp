@@ -119,6 +119,7 @@ int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int p
     number = ++write_count_;
   }
   if (number == hookWriteNumber && hook) hook();
+  if (beforeEachWrite) beforeEachWrite(length);
   if (number == failWriteNumber) return failWriteError;
   std::lock_guard lock(mutex_);
   if (auto it = fill_sizes_.find(fd); it != fill_sizes_.end() && capacity) {

@@ -88,6 +88,8 @@ class RecordingPlatform final : public PlatformWrapper {
   // Before the write with this 1-based index, calls this (from the worker).
   std::atomic<int> hookWriteNumber{0};
   std::function<void()> hook;
+  // Before every write, with its length (the engine's thread).
+  std::function<void(size_t length)> beforeEachWrite;
 
   std::atomic<uint64_t> clock{1000000};
   std::atomic<uint64_t> clockStep{0};
