@@ -162,6 +162,12 @@ class PURGEWELL_API Platform {
   // The current length of the open file `fd`.
   [[nodiscard]] virtual Result<uint64_t> FileSize(int fd) = 0;
 
+  // The parts of the open file `fd` (of `size` bytes) that hold data, in order,
+  // as [start, end) pairs; holes of a sparse file are left out. The whole file
+  // where the file system cannot say.
+  [[nodiscard]] virtual std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd,
+                                                                              uint64_t size) = 0;
+
   // The file system's own reserves (ext4's reserved clusters, XFS's reserved
   // block pool) keep other programs' writes from failing; a wipe never changes
   // them. Earlier versions handed them out for the end of a wipe and left a
@@ -253,6 +259,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->CreateFillFile(folder, name, unbuffered);
   }
   Result<uint64_t> FileSize(int fd) override { return target_->FileSize(fd); }
+  std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd, uint64_t size) override {
+    return target_->DataRanges(fd, size);
+  }
   void RestoreLeftReserves() override { target_->RestoreLeftReserves(); }
   uint64_t HeldBackBytes(const std::string& path) override { return target_->HeldBackBytes(path); }
   uint64_t TickMs() override { return target_->TickMs(); }

@@ -14,6 +14,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -461,6 +462,26 @@ class PosixPlatform final : public Platform {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Result<uint64_t>::Fail(errno);
     return {static_cast<uint64_t>(st.st_size), 0};
+  }
+
+  std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd, uint64_t size) override {
+    const std::vector<std::pair<uint64_t, uint64_t>> whole = {{0, size}};
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    uint64_t at = 0;
+    while (at < size) {
+      const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+      if (data < 0) {
+        if (errno == ENXIO) break;  // nothing but a hole from here on
+        return whole;               // not told: all of it
+      }
+      const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+      if (hole < 0 || hole <= data) return whole;
+      const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(hole), size);
+      if (static_cast<uint64_t>(data) >= end) break;
+      ranges.emplace_back(static_cast<uint64_t>(data), end);
+      at = end;
+    }
+    return ranges;
   }
 
  private:

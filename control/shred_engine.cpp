@@ -149,7 +149,16 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   const Result<StorageInfo> storage = platform_->Storage(fd.get());
   const InPlace verdict = storage.ok() ? JudgeInPlace(storage.value) : InPlace::Unknown;
 
-  if (size > 0 && Plan == WritePlan::Fast && size <= kFastRegionSize) {
+  // A sparse file: only its data is overwritten, range by range; writing its
+  // holes would allocate blocks it never had (and could fill the disk first).
+  const std::vector<std::pair<uint64_t, uint64_t>> ranges =
+      size > 0 ? platform_->DataRanges(fd.get(), size)
+               : std::vector<std::pair<uint64_t, uint64_t>>{};
+  const bool sparse =
+      size > 0 && !(ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == size);
+  if (sparse) {
+    if (int error = OverwriteRanges(fd.get(), ranges)) return ReportEntryError(error, path);
+  } else if (size > 0 && Plan == WritePlan::Fast && size <= kFastRegionSize) {
     // One region, the whole file: each pattern in one request, the last byte
     // with the rest, so the length is committed by the first request.
     WriteCursor cursor{fd.get(), 0};
@@ -184,6 +193,35 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   if (DeleteScrambled(folder, name, path, self.value) && verdict != InPlace::Yes) {
     ReportEntryError(EOPNOTSUPP, path, NotInPlaceText(verdict));
   }
+}
+
+int CShredEngine::OverwriteRanges(int fd,
+                                  const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
+  const uint64_t region_size = Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
+  ProgressTotal = 0;
+  for (const auto& [start, end] : ranges) ProgressTotal += end - start;
+  ProgressDone = 0;
+  for (const auto& [start, end] : ranges) {
+    const uint64_t length = end - start;
+    WriteCursor cursor{fd, start};
+    if (length <= region_size) {
+      if (int error = OverwriteRegion(cursor, length)) return error;
+      ProgressDone += length;
+      continue;
+    }
+    // As for a whole file: the range's last byte first, then its regions.
+    cursor.position = end - 1;
+    if (int error = OverwriteRegion(cursor, 1)) return error;
+    ProgressDone += 1;
+    cursor.position = start;
+    for (uint64_t done = 0; done < length - 1;) {
+      const uint64_t chunk = std::min(region_size, length - 1 - done);
+      if (int error = OverwriteRegion(cursor, chunk)) return error;
+      done += chunk;
+      ProgressDone += chunk;
+    }
+  }
+  return 0;
 }
 
 bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInfo& self,

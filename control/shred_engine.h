@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "notification.h"
 #include "platform.h"
@@ -66,6 +68,10 @@ class CShredEngine {
   // everything but folders, whatever happened.
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
                       const std::string& path, uint64_t folderMount);
+
+  // Overwrites the data ranges of a sparse file, each as a file of its own.
+  // Returns 0 or the error (not reported).
+  int OverwriteRanges(int fd, const std::vector<std::pair<uint64_t, uint64_t>>& ranges);
 
   // Overwrites `length` bytes from the cursor's position `Passes` times, each pass
   // zeros, ones, random. Returns 0, or the errno value that stopped it (ECANCELED

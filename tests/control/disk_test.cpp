@@ -79,6 +79,32 @@ TEST(DiskTest, InlineDataIsReportedLikeDataJournalling) {
   EXPECT_FALSE(Exists(path));  // overwritten and deleted all the same
 }
 
+// A 1 GiB sparse file on a 64 MB file system: its data is overwritten, its
+// holes are not (they would fill the disk long before the tail's data).
+TEST(DiskTest, ASparseFileLargerThanTheDiskIsShredded) {
+  TempDir dir;
+  LoopImage image(dir, "ext4", 64);
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const std::string marker = UniqueMarker();
+  std::string block;
+  while (block.size() < 65536) block += marker;
+  const std::string path = image.mountPoint() + "/disk.img";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const off_t tail = (off_t{1} << 30) - static_cast<off_t>(block.size());
+  ASSERT_EQ(::pwrite(fd, block.data(), block.size(), 0), static_cast<ssize_t>(block.size()));
+  ASSERT_EQ(::pwrite(fd, block.data(), block.size(), tail), static_cast<ssize_t>(block.size()));
+  ASSERT_EQ(::fsync(fd), 0);
+  ::close(fd);
+  ::sync();
+  Host host;
+  host.control->SetWritePlan(WritePlan::Fast);
+  EXPECT_TRUE(host.control->DeleteFile(path, 1)) << host.control->LastErrorDescription();
+  EXPECT_FALSE(Exists(path));
+  ASSERT_TRUE(image.Unmount());
+  EXPECT_FALSE(image.ImageContains(marker));
+}
+
 TEST(DiskTest, PlainDeletionLeavesTheDataForTheScanToFind) {
   // Shows that the scan above can see a deleted file's data at all.
   TempDir dir;

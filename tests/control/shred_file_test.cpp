@@ -347,5 +347,56 @@ TEST_F(ShredFileTest, ReadOnlyIsReadOnlyForRootToo) {
   }
 }
 
+// A sparse file: only its data is overwritten, never its holes (writing them
+// would allocate blocks the file never had).
+TEST_F(ShredFileTest, OnlyTheDataOfASparseFileIsWritten) {
+  const std::string path = dir / "sparse.img";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string data(5000, 'd');
+  ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+  ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 8 << 20), static_cast<ssize_t>(data.size()));
+  ASSERT_EQ(::ftruncate(fd, 16 << 20), 0);
+  ASSERT_EQ(::fsync(fd), 0);
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  for (off_t at = 0;;) {
+    const off_t start = ::lseek(fd, at, SEEK_DATA);
+    if (start < 0) break;
+    const off_t end = ::lseek(fd, start, SEEK_HOLE);
+    ranges.emplace_back(start, end);
+    at = end;
+  }
+  ::close(fd);
+  if (ranges.size() != 2) GTEST_SKIP() << "this file system keeps no holes";
+
+  for (const WritePlan plan : {WritePlan::Described, WritePlan::Fast}) {
+    SCOPED_TRACE(plan == WritePlan::Fast ? "fast" : "described");
+    if (plan == WritePlan::Fast) {
+      const int again = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_EQ(::pwrite(again, data.data(), data.size(), 0), 5000);
+      ASSERT_EQ(::pwrite(again, data.data(), data.size(), 8 << 20), 5000);
+      ASSERT_EQ(::ftruncate(again, 16 << 20), 0);
+      ::close(again);
+    }
+    engine.Plan = plan;
+    const size_t before = platform->writes().size();
+    EXPECT_TRUE(Delete(path, 1)) << engine.ErrorText;
+    EXPECT_FALSE(Exists(path));
+    const std::vector<WriteCall> writes = platform->writes();
+    uint64_t bytes = 0;
+    for (size_t i = before; i < writes.size(); ++i) {
+      const WriteCall& w = writes[i];
+      bytes += w.length;
+      const bool inside = std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) {
+        return w.offset >= r.first && w.offset + w.length <= r.second;
+      });
+      EXPECT_TRUE(inside) << w.offset << "+" << w.length;
+    }
+    uint64_t data_bytes = 0;
+    for (const auto& [start, end] : ranges) data_bytes += end - start;
+    EXPECT_EQ(bytes, 3 * data_bytes);  // every byte of data, each pattern once
+  }
+}
+
 }  // namespace
 }  // namespace purgewell::testing
