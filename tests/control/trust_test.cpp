@@ -165,6 +165,10 @@ class WritesNowhere final : public PlatformWrapper {
     for (size_t i = 0; i < count; ++i) length += slices[i].length;
     return {length, 0};
   }
+  // The truncated file stands for one full of data.
+  std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int, uint64_t size) override {
+    return {{0, size}};
+  }
 };
 
 TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
