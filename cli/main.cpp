@@ -74,6 +74,55 @@ void PrintHelp() {
       "overwrites them.\n");
 }
 
+// A name as coreutils quotes it in messages: as it is when it holds only safe
+// characters, else between single quotes, with control characters and bytes
+// that are not text written as $'\ooo', so no name can forge a line.
+std::string Quoted(const std::string& name) {
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_./+,:@%=^~") == std::string::npos;
+  if (plain) return name;
+  std::string out = "'";
+  for (const unsigned char c : name) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else if (c < 0x20 || c == 0x7f || c >= 0x80) {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "'$'\\%03o''", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "'";
+}
+
+// What the command line refuses before the control is asked: names it would
+// never mean to destroy. Returns the message, or nothing.
+std::string Refusal(const std::string& path, bool recursive, bool pattern, bool freeSpace) {
+  std::string base = path;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string last =
+      base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+  struct stat st {};
+  const bool found = ::lstat(path.c_str(), &st) == 0;
+  if (recursive && !pattern && (last == "." || last == "..")) {
+    return "refusing to remove '.' or '..' folder: skipping " + Quoted(path);
+  }
+  if (recursive && !pattern && base == "/") return "refusing to remove '/': skipping '/'";
+  if ((pattern || freeSpace) && !found) return Quoted(path) + ": No such file or directory";
+  if (!pattern && !freeSpace && found) {
+    // Named directly, a device's contents, a FIFO or a socket are never files
+    // to shred (inside a tree the entry itself goes; here it is refused).
+    if (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)) {
+      return Quoted(path) + ": is a device (purgewell shreds files)";
+    }
+    if (S_ISFIFO(st.st_mode)) return Quoted(path) + ": is a FIFO (purgewell shreds files)";
+    if (S_ISSOCK(st.st_mode)) return Quoted(path) + ": is a socket (purgewell shreds files)";
+  }
+  return {};
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "purgewell: %s\nTry 'purgewell --help' for more information.\n",
                message.c_str());
@@ -227,6 +276,12 @@ int main(int argc, char** argv) {
   int status = kExitOk;
   for (int i = optind; i < argc && signals.caught() == 0; ++i) {
     const std::string path = argv[i];
+    if (const std::string refused = Refusal(path, recursive, pattern != nullptr, free_space);
+        !refused.empty()) {
+      std::fprintf(stderr, "purgewell: %s\n", refused.c_str());
+      status = kExitFailed;
+      continue;
+    }
     bool ok;
     if (free_space) {
       console.BeginFile({}, 0);

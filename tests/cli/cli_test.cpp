@@ -1,6 +1,8 @@
 // The purgewell program as a script sees it: exit status, trace output, messages.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -90,6 +92,69 @@ TEST(CliTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
     EXPECT_TRUE(r.out.empty());
   }
   EXPECT_EQ(ReadFile(keep), "x");
+}
+
+// Names the command line refuses before anything is touched, and names that
+// only look like options. Each case runs in a fresh folder holding `keep/x`.
+TEST(CliTest, RefusalsAndNamesThatLookLikeOptions) {
+  struct Case {
+    const char* what;
+    std::string setup;  // shell commands run in the folder first
+    std::string args;   // run in the folder
+    int status;
+    std::string err;  // expected in stderr
+  };
+  const std::string cli = std::string(PURGEWELL_CLI_PATH);
+  const Case cases[] = {
+      {"-r .", "", "-r .", 1, "refusing to remove '.' or '..' folder: skipping ."},
+      {"-r ..", "mkdir sub && cd sub", "-r ..", 1, "skipping .."},
+      {"-r keep/..", "", "-r keep/..", 1, "skipping keep/.."},
+      {"-r /", "", "-r /", 1, "refusing to remove '/'"},
+      {"a FIFO named directly", "mkfifo pipe", "pipe", 1, "pipe: is a FIFO"},
+      {"a pattern in a missing folder", "", "--pattern '*' missing", 1,
+       "missing: No such file or directory"},
+      {"a name that forges no line", "", "--pattern '*' $'miss\\nfake: done'", 1,
+       "'miss'$'\\012''fake: done': No such file or directory"},
+      // Options end at the first name: "-r" after it is a file, and the folder
+      // that follows is refused as a folder, not destroyed.
+      {"options only before the first name", "touch a ./-r", "a -r keep", 1, "keep: is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "keep-file", "k");
+    ASSERT_EQ(::mkdir((dir / "keep").c_str(), 0700), 0);
+    WriteFile(dir / "keep/x", "x");
+    std::string script = "cd " + Quote(dir.path());
+    if (!c.setup.empty()) script += " && " + c.setup;
+    WriteFile(dir / "run.sh", script + " && " + cli + " " + c.args + "\n");
+    const RunResult r = RunShellCommand(dir, "bash " + Quote(dir / "run.sh"));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_THAT(r.err, ::testing::HasSubstr(c.err));
+    EXPECT_EQ(r.err.find("\nfake"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "keep/x"), "x");
+    EXPECT_EQ(ReadFile(dir / "keep-file"), "k");
+    if (std::string(c.setup).find("mkfifo") != std::string::npos) {
+      EXPECT_TRUE(Exists(dir / "pipe"));
+    }
+    if (std::string(c.args).starts_with("a -r")) {
+      EXPECT_FALSE(Exists(dir / "a"));
+      EXPECT_FALSE(Exists(dir / "-r"));
+    }
+  }
+}
+
+// A device node named directly is refused and stays (its contents are no
+// file's data). Needs root to make one.
+TEST(CliTest, ADeviceNodeNamedDirectlyIsRefused) {
+  TempDir dir;
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  const RunResult r = RunCli(dir, Quote(dir / "null"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("is a device (purgewell shreds files)"));
+  EXPECT_TRUE(Exists(dir / "null"));
 }
 
 TEST(CliTest, FolderOperations) {
