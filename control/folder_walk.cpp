@@ -39,7 +39,7 @@ void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   if (RemoveTree(full)) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
 }
 
-bool CShredEngine::RemoveTree(const std::string& full) {
+bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected) {
   // The tree is found inside its parent, opened once; the last removal is made
   // there too, so a parent swapped for a link meanwhile leads nowhere else.
   const size_t slash = full.rfind('/');
@@ -61,6 +61,7 @@ bool CShredEngine::RemoveTree(const std::string& full) {
     ReportEntryError(found.error, full);
     return true;
   }
+  if (found.value.type == EntryType::Symlink) return RemoveTreeThroughLink(above.get(), base, full);
   const Result<int> opened = platform_->OpenFolder(above.get(), base);
   if (!opened.ok()) {
     ReportEntryError(opened.error, full);
@@ -77,7 +78,8 @@ bool CShredEngine::RemoveTree(const std::string& full) {
     ReportSystemError(EPERM);
     return false;
   }
-  if (!self.value.SameEntry(found.value)) {
+  if (!self.value.SameEntry(found.value) ||
+      (expected != nullptr && !self.value.SameEntry(*expected))) {
     ReportEntryError(ESTALE, full, kReplacedText);
     return true;
   }
@@ -90,13 +92,47 @@ bool CShredEngine::RemoveTree(const std::string& full) {
   return true;
 }
 
+bool CShredEngine::RemoveTreeThroughLink(int above, const std::string& base,
+                                         const std::string& full) {
+  // The name the user gave is resolved once, links included, as a named file's
+  // folder is; the folder it leads to goes, then the link itself, so the name
+  // given is gone. Inside the tree nothing is followed.
+  const Result<EntryInfo> link = platform_->Lookup(above, base);
+  const Result<int> anchor = platform_->OpenAnchor(full);
+  if (!link.ok() || !anchor.ok()) {
+    ReportEntryError(link.ok() ? anchor.error : link.error, full);
+    return true;
+  }
+  Descriptor target(*platform_, anchor.value);
+  const Result<EntryInfo> identity = platform_->Describe(target.get());
+  const Result<std::string> real = platform_->FolderPath(target.get());
+  if (!identity.ok() || !real.ok()) {
+    ReportEntryError(identity.ok() ? real.error : identity.error, full);
+    return true;
+  }
+  if (link.value.type != EntryType::Symlink) {  // swapped since it was looked at
+    ReportEntryError(ESTALE, full, kReplacedText);
+    return true;
+  }
+  const bool removed = RemoveTree(real.value, &identity.value);
+  if (!removed || CancelFlag.load() || ErrorNumber != 0) return removed;
+  if (StillSame(above, base, link.value, full)) {
+    if (int error = platform_->Unlink(above, base)) ReportEntryError(error, full);
+  }
+  return true;
+}
+
 void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& pattern,
                                   bool include) {
   IncludeSubfolders = include;
   ErrorNumber = 0;
   NameEntries = true;
   const std::string full = FullPath(folder);
-  const Result<int> opened = platform_->OpenFolder(kCurrentFolder, full);
+  // The folder the user named is resolved once, links included.
+  const Result<int> anchor = platform_->OpenAnchor(full);
+  const Result<int> opened =
+      anchor.ok() ? platform_->OpenFolder(anchor.value, ".") : Result<int>::Fail(anchor.error);
+  if (anchor.ok()) (void)platform_->Close(anchor.value);
   if (!opened.ok()) {
     // A folder that is not there has nothing to find; one that cannot be opened
     // may hold exactly the files asked for.

@@ -142,6 +142,8 @@ class PURGEWELL_API Platform {
 
   // The process's current folder.
   [[nodiscard]] virtual Result<std::string> CurrentDirectory() = 0;
+  // The absolute path, links resolved, of the folder open as `fd` (an anchor).
+  [[nodiscard]] virtual Result<std::string> FolderPath(int fd) = 0;
 
   // Where the data of the open file `fd` lives.
   [[nodiscard]] virtual Result<StorageInfo> Storage(int fd) = 0;
@@ -250,6 +252,7 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->RemoveFolder(folder, name);
   }
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
+  Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }
   Result<StorageInfo> Storage(int fd) override { return target_->Storage(fd); }
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override {
     return target_->FreeSpace(path);

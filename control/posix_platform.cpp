@@ -332,6 +332,19 @@ class PosixPlatform final : public Platform {
     return {buffer, 0};
   }
 
+  Result<std::string> FolderPath(int fd) override {
+    std::string buffer(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size() - 1);
+    if (n <= 0) return Result<std::string>::Fail(n < 0 ? errno : EIO);
+    buffer.resize(static_cast<size_t>(n));
+    // A folder removed meanwhile reads as "PATH (deleted)": no path to act on.
+    if (buffer.empty() || buffer.front() != '/' || buffer.ends_with(" (deleted)")) {
+      return Result<std::string>::Fail(ENOENT);
+    }
+    return {buffer, 0};
+  }
+
   Result<StorageInfo> Storage(int fd) override {
     struct statfs fs {};
     if (Retry([&] { return ::fstatfs(fd, &fs); }) != 0) return Result<StorageInfo>::Fail(errno);

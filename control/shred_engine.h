@@ -127,7 +127,11 @@ class CShredEngine {
   bool StillSame(int folder, const std::string& name, const EntryInfo& self,
                  const std::string& path);
   // The tree of DeleteDirectory; returns false when it was refused outright.
-  bool RemoveTree(const std::string& full);
+  // `expected`: the folder it must turn out to be (null: whatever is there).
+  bool RemoveTree(const std::string& full, const EntryInfo* expected = nullptr);
+  // The same for a tree named through a symbolic link: the folder it leads to,
+  // then the link.
+  bool RemoveTreeThroughLink(int above, const std::string& base, const std::string& full);
   // `path` made absolute against the current folder (links are not resolved),
   // without trailing slashes.
   std::string FullPath(const std::string& path);

@@ -323,5 +323,37 @@ TEST_F(FolderWalkTest, PatternWalkLeavesLinksAndSpecialFiles) {
   EXPECT_EQ(ReadFile(dir / "target.doc"), "target");
 }
 
+// A folder the user names through a symbolic link (~/Documents -> /data/docs)
+// is resolved once; inside it nothing is followed. DeleteDirectory destroys the
+// folder it leads to and then the link, so the name given is gone.
+TEST_F(FolderWalkTest, AFolderNamedThroughALinkIsTheFolderItLeadsTo) {
+  const std::string data = dir / "data";
+  MakeDir(data);
+  MakeDir(data + "/docs");
+  MakeDir(data + "/docs/sub");
+  WriteFile(data + "/docs/a.doc", "a");
+  WriteFile(data + "/docs/b.txt", "b");
+  WriteFile(data + "/docs/sub/c.doc", "c");
+  WriteFile(dir / "outside.doc", "outside");
+  ASSERT_EQ(::symlink((dir / "outside.doc").c_str(), (data + "/docs/sub/link.doc").c_str()), 0);
+  ASSERT_EQ(::symlink((data + "/docs").c_str(), (dir / "Documents").c_str()), 0);
+
+  DeleteFiles(dir / "Documents", "*.doc", true);
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_FALSE(Exists(data + "/docs/a.doc"));
+  EXPECT_FALSE(Exists(data + "/docs/sub/c.doc"));
+  EXPECT_TRUE(Exists(data + "/docs/b.txt"));
+  EXPECT_TRUE(Exists(data + "/docs/sub/link.doc"));  // a pattern walk leaves links
+  EXPECT_TRUE(Exists(dir / "Documents"));
+
+  DeleteDirectory(dir / "Documents");
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_FALSE(Exists(data + "/docs"));
+  EXPECT_FALSE(Exists(dir / "Documents"));
+  EXPECT_TRUE(Exists(data));
+  EXPECT_EQ(ReadFile(dir / "outside.doc"), "outside");  // the link inside went, not its target
+  EXPECT_THAT(rig.Outcomes(), ::testing::Contains("DirectoryDeleted " + dir / "Documents"));
+}
+
 }  // namespace
 }  // namespace purgewell::testing
