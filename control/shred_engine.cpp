@@ -240,12 +240,18 @@ bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInf
 
 bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const std::string& path,
                                    const EntryInfo& self) {
-  const std::optional<std::string> final_name = ScrambleName(folder, name, self, path);
+  int unscrambled = 0;
+  const std::optional<std::string> final_name = ScrambleName(folder, name, self, path, unscrambled);
   if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
   if (int error = platform_->Unlink(folder, *final_name)) {
     ReportEntryError(error, path);
     if (*final_name != name) (void)platform_->RenameNoReplace(folder, *final_name, name);
     return false;
+  }
+  // Said only now that it is true: the file is gone, under its own name.
+  if (unscrambled != 0) {
+    ReportEntryError(unscrambled, path,
+                     std::string(kNoScrambleText) + " (" + SystemErrorText(unscrambled) + ")");
   }
   return true;
 }
@@ -309,7 +315,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
 
 std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::string& name,
                                                       const EntryInfo& self,
-                                                      const std::string& path) {
+                                                      const std::string& path, int& unscrambled) {
   std::string current = name;
   bool renamed = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -322,10 +328,7 @@ std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::str
     if (int error = platform_->RenameNoReplace(folder, current, next)) {
       // A name already taken stops the renames, as it should; a folder that
       // gives the file no new name at all is worth saying.
-      if (!renamed && error != EEXIST) {
-        ReportEntryError(error, path,
-                         std::string(kNoScrambleText) + " (" + SystemErrorText(error) + ")");
-      }
+      if (!renamed && error != EEXIST) unscrambled = error;
       break;
     }
     renamed = true;

@@ -86,9 +86,12 @@ class CShredEngine {
 
   // Renames `name` of `folder` (the entry `self`, known as `path`) through the 26
   // scrambled names; returns the name it reached, or nothing when the entry was
-  // replaced on the way (reported).
+  // replaced on the way (reported). `unscrambled` receives the error when the
+  // folder gave the file no new name at all (reported by the caller once the
+  // file is really gone).
   std::optional<std::string> ScrambleName(int folder, const std::string& name,
-                                          const EntryInfo& self, const std::string& path);
+                                          const EntryInfo& self, const std::string& path,
+                                          int& unscrambled);
 
   void ReportSystemError(int code);
   // Sets the error fields and raises OnError with a description of our own.

@@ -398,5 +398,28 @@ TEST_F(ShredFileTest, OnlyTheDataOfASparseFileIsWritten) {
   }
 }
 
+// A folder that gives the file no new name: "deleted under its own name" is
+// said only when the unlink then worked; otherwise only the unlink's error.
+TEST_F(ShredFileTest, DeletedUnderItsOwnNameOnlyWhenItIsGone) {
+  struct Case {
+    int unlinkError;
+    bool gone;
+  };
+  for (const Case& c : {Case{0, true}, Case{EACCES, false}}) {
+    SCOPED_TRACE(c.unlinkError);
+    const std::string path = MakeFile("named" + std::to_string(c.unlinkError), 10);
+    platform->failRenameError = EPERM;
+    platform->failUnlinkError = c.unlinkError;
+    engine.ErrorText.clear();
+    EXPECT_FALSE(Delete(path, 1));
+    platform->failRenameError = 0;
+    platform->failUnlinkError = 0;
+    EXPECT_EQ(Exists(path), !c.gone);
+    const bool said = engine.ErrorText.find(kNoScrambleText) != std::string::npos;
+    EXPECT_EQ(said, c.gone) << engine.ErrorText;
+    EXPECT_EQ(engine.ErrorNumber, c.gone ? EPERM : EACCES);
+  }
+}
+
 }  // namespace
 }  // namespace purgewell::testing

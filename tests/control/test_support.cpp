@@ -169,7 +169,8 @@ int RecordingPlatform::RenameNoReplace(int folder, const std::string& from, cons
   const std::string from_path = PathOf(folder, from);
   const std::string to_path = PathOf(folder, to);
   if (beforeCall) beforeCall("rename " + from_path + " -> " + to_path);
-  const int result = PlatformWrapper::RenameNoReplace(folder, from, to);
+  const int result =
+      failRenameError ? failRenameError.load() : PlatformWrapper::RenameNoReplace(folder, from, to);
   std::lock_guard lock(mutex_);
   calls_.push_back("rename " + from_path + " -> " + to_path + (result ? " failed" : ""));
   if (result == 0) renames_.push_back(to_path);

@@ -84,6 +84,7 @@ class RecordingPlatform final : public PlatformWrapper {
   std::atomic<int> failWriteNumber{0};  // 1-based index of the write that fails
   std::atomic<int> failWriteError{EIO};
   std::atomic<int> failUnlinkError{0};
+  std::atomic<int> failRenameError{0};
   std::atomic<int> failCloseError{0};
   // Before the write with this 1-based index, calls this (from the worker).
   std::atomic<int> hookWriteNumber{0};
