@@ -189,8 +189,25 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     }
     return true;
   };
+  // Blocks the file system set aside beyond a fill file's end (XFS preallocates
+  // past what was written) are the file's until it is closed, then free again
+  // with whatever they held: they are overwritten too. That takes no room the
+  // fill did not have; where it cannot be done (no room after all, a file
+  // opened unbuffered whose end is not aligned) the blocks stay as they are.
+  auto preallocated = [&]() -> bool {
+    for (Descriptor& file : files) {
+      const Result<uint64_t> size = platform_->FileSize(file.get());
+      const Result<uint64_t> allocated = platform_->AllocatedBytes(file.get());
+      if (!size.ok() || !allocated.ok() || allocated.value <= size.value) continue;
+      WriteCursor cursor{file.get(), size.value};
+      const int error = OverwriteRegion(cursor, allocated.value - size.value);
+      if (error == ECANCELED) return false;
+      if (error == 0) written += allocated.value - size.value;
+    }
+    return true;
+  };
   // Measured while everything is full: what no fill could reach.
-  if (fills()) HeldBackBytes = platform_->HeldBackBytes(drive);
+  if (fills() && preallocated()) HeldBackBytes = platform_->HeldBackBytes(drive);
   // Closing the nameless files gives their blocks back.
   for (Descriptor& file : files) (void)file.Close();
   RaiseFreeSpace(drive, written, total_free);

@@ -163,6 +163,9 @@ class PURGEWELL_API Platform {
 
   // The current length of the open file `fd`.
   [[nodiscard]] virtual Result<uint64_t> FileSize(int fd) = 0;
+  // The bytes the file system has allocated to the open file `fd` (st_blocks),
+  // which can lie beyond its end (XFS preallocates there).
+  [[nodiscard]] virtual Result<uint64_t> AllocatedBytes(int fd) = 0;
 
   // The parts of the open file `fd` (of `size` bytes) that hold data, in order,
   // as [start, end) pairs; holes of a sparse file are left out. The whole file
@@ -262,6 +265,7 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->CreateFillFile(folder, name, unbuffered);
   }
   Result<uint64_t> FileSize(int fd) override { return target_->FileSize(fd); }
+  Result<uint64_t> AllocatedBytes(int fd) override { return target_->AllocatedBytes(fd); }
   std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd, uint64_t size) override {
     return target_->DataRanges(fd, size);
   }

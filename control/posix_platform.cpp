@@ -477,6 +477,12 @@ class PosixPlatform final : public Platform {
     return {static_cast<uint64_t>(st.st_size), 0};
   }
 
+  Result<uint64_t> AllocatedBytes(int fd) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Result<uint64_t>::Fail(errno);
+    return {static_cast<uint64_t>(st.st_blocks) * 512, 0};
+  }
+
   std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd, uint64_t size) override {
     const std::vector<std::pair<uint64_t, uint64_t>> whole = {{0, size}};
     std::vector<std::pair<uint64_t, uint64_t>> ranges;

@@ -267,5 +267,57 @@ TEST_F(FreeSpaceHonestyTest, RoomFreedDuringTheLastStretchIsTakenAtPace) {
   EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());
 }
 
+// A file system that sets blocks aside beyond each fill file's end (as XFS
+// does): once the fill is done, the writes that reach them need no new room,
+// so they go past the pretend capacity to the real file.
+class PreallocatingPlatform final : public PlatformWrapper {
+ public:
+  explicit PreallocatingPlatform(std::shared_ptr<Platform> recording)
+      : PlatformWrapper(std::move(recording)), real_(MakePosixPlatform()) {}
+  Result<uint64_t> AllocatedBytes(int fd) override {
+    asked_ = true;
+    const Result<uint64_t> size = FileSize(fd);
+    return {size.value + kExtra, 0};
+  }
+  Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
+                               uint64_t offset) override {
+    if (!asked_) return PlatformWrapper::WriteGatherAt(fd, slices, count, offset);
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) length += slices[i].length;
+    beyond.push_back({offset, length});
+    return real_->WriteGatherAt(fd, slices, count, offset);
+  }
+  Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) override {
+    if (!asked_) return PlatformWrapper::WriteAt(fd, data, length, offset);
+    beyond.push_back({offset, length});
+    return real_->WriteAt(fd, data, length, offset);
+  }
+  static constexpr uint64_t kExtra = 8192;
+  std::vector<std::pair<uint64_t, size_t>> beyond;
+
+ private:
+  std::shared_ptr<Platform> real_;
+  bool asked_ = false;
+};
+
+TEST(FreeSpacePreallocationTest, BlocksSetAsideBeyondAFillFilesEndAreOverwrittenToo) {
+  TempDir dir;
+  auto recording = std::make_shared<RecordingPlatform>();
+  recording->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
+  recording->capacity = 1000000;
+  auto platform = std::make_shared<PreallocatingPlatform>(recording);
+  auto target = std::make_shared<RecordingTarget>();
+  CShredEngine engine(platform);
+  engine.SinkWindow = target;
+  engine.Passes = 1;
+  engine.ClearDriveFreeSpace(dir.path());
+  EXPECT_EQ(engine.ErrorNumber, 0) << engine.ErrorText;
+  // Every fill file's set-aside blocks, once per pattern, right after its end.
+  ASSERT_FALSE(platform->beyond.empty());
+  for (const auto& write : platform->beyond) EXPECT_EQ(write.second, PreallocatingPlatform::kExtra);
+  EXPECT_EQ(platform->beyond.size() % 3, 0u);
+  EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace purgewell::testing
