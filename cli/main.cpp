@@ -74,29 +74,6 @@ void PrintHelp() {
       "overwrites them.\n");
 }
 
-// A name as coreutils quotes it in messages: as it is when it holds only safe
-// characters, else between single quotes, with control characters and bytes
-// that are not text written as $'\ooo', so no name can forge a line.
-std::string Quoted(const std::string& name) {
-  const bool plain = !name.empty() && name.find_first_not_of(
-                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                          "0123456789-_./+,:@%=^~") == std::string::npos;
-  if (plain) return name;
-  std::string out = "'";
-  for (const unsigned char c : name) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else if (c < 0x20 || c == 0x7f || c >= 0x80) {
-      char escaped[16];
-      std::snprintf(escaped, sizeof escaped, "'$'\\%03o''", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "'";
-}
-
 // What the command line refuses before the control is asked: names it would
 // never mean to destroy. Returns the message, or nothing.
 std::string Refusal(const std::string& path, bool recursive, bool pattern, bool freeSpace) {
@@ -107,18 +84,21 @@ std::string Refusal(const std::string& path, bool recursive, bool pattern, bool 
   struct stat st {};
   const bool found = ::lstat(path.c_str(), &st) == 0;
   if (recursive && !pattern && (last == "." || last == "..")) {
-    return "refusing to remove '.' or '..' folder: skipping " + Quoted(path);
+    return "refusing to remove '.' or '..' folder: skipping " + purgewell::cli::Quoted(path);
   }
   if (recursive && !pattern && base == "/") return "refusing to remove '/': skipping '/'";
-  if ((pattern || freeSpace) && !found) return Quoted(path) + ": No such file or directory";
+  if ((pattern || freeSpace) && !found)
+    return purgewell::cli::Quoted(path) + ": No such file or directory";
   if (!pattern && !freeSpace && found) {
     // Named directly, a device's contents, a FIFO or a socket are never files
     // to shred (inside a tree the entry itself goes; here it is refused).
     if (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)) {
-      return Quoted(path) + ": is a device (purgewell shreds files)";
+      return purgewell::cli::Quoted(path) + ": is a device (purgewell shreds files)";
     }
-    if (S_ISFIFO(st.st_mode)) return Quoted(path) + ": is a FIFO (purgewell shreds files)";
-    if (S_ISSOCK(st.st_mode)) return Quoted(path) + ": is a socket (purgewell shreds files)";
+    if (S_ISFIFO(st.st_mode))
+      return purgewell::cli::Quoted(path) + ": is a FIFO (purgewell shreds files)";
+    if (S_ISSOCK(st.st_mode))
+      return purgewell::cli::Quoted(path) + ": is a socket (purgewell shreds files)";
   }
   return {};
 }
@@ -290,7 +270,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "purgewell: %s: the file system held back %llu KiB of free space from "
                      "every writer; it was not overwritten\n",
-                     path.c_str(), static_cast<unsigned long long>(held / 1024));
+                     purgewell::cli::Quoted(path).c_str(),
+                     static_cast<unsigned long long>(held / 1024));
       }
     } else if (pattern) {
       console.BeginFile({}, 0);
@@ -303,7 +284,8 @@ int main(int argc, char** argv) {
       const bool found = ::lstat(path.c_str(), &st) == 0;
       if (found && S_ISDIR(st.st_mode)) {
         // The control leaves a folder alone without a word; the user asked for it.
-        std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n", path.c_str());
+        std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n",
+                     purgewell::cli::Quoted(path).c_str());
         status = kExitFailed;
         continue;
       }
@@ -317,7 +299,7 @@ int main(int argc, char** argv) {
   if (const int caught = signals.caught()) {
     for (const std::string& kept : console.Kept()) {
       std::fprintf(stderr, "purgewell: partly overwritten, kept under its name: %s\n",
-                   kept.c_str());
+                   purgewell::cli::Quoted(kept).c_str());
     }
     std::fprintf(stderr, "purgewell: stopped by signal %d (%s)\n", caught, strsignal(caught));
     return 128 + caught;

@@ -42,6 +42,49 @@ size_t Utf8Length(const unsigned char* p, size_t n) {
 
 }  // namespace
 
+std::string Quoted(const std::string& name) {
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_./+,:@%=^~") == std::string::npos;
+  if (plain) return name;
+  std::string out = "'";
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    // Text in UTF-8 stays as it is; a byte that is not part of it is escaped.
+    const size_t valid =
+        c >= 0x80
+            ? Utf8Length(reinterpret_cast<const unsigned char*>(name.data()) + i, name.size() - i)
+            : 0;
+    if (valid > 0) {
+      out.append(name, i, valid);
+      i += valid - 1;
+    } else if (c == '\'') {
+      out += "'\\''";
+    } else if (c < 0x20 || c >= 0x7f) {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "'$'\\%03o''", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "'";
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -194,7 +237,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       const unsigned percent =
           total == 0 ? 0 : static_cast<unsigned>(std::min<uint64_t>(done_ * 100 / total, 100));
       std::fprintf(progress_, "\r%s  %llu of %llu bytes  %u%%  (pass %d)\033[K",
-                   args[3].text.c_str(), static_cast<unsigned long long>(done_),
+                   Quoted(args[3].text).c_str(), static_cast<unsigned long long>(done_),
                    static_cast<unsigned long long>(total), percent, args[2].number);
       std::fflush(progress_);
       line_open_ = true;
@@ -206,14 +249,15 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       if (args.size() == 2 && args[0].number == ECANCELED) cancelled_ = true;
       if (errors_ && args.size() == 2) {
         // Texts of walks and free space name their entry already.
-        const std::string where = named_ || file_.empty() ? "" : file_ + ": ";
-        std::fprintf(errors_, "purgewell: %s%s%s(error %d)\n", where.c_str(), args[1].text.c_str(),
-                     args[1].text.empty() ? "" : " ", args[0].number);
+        const std::string where = named_ || file_.empty() ? "" : Quoted(file_) + ": ";
+        std::fprintf(errors_, "purgewell: %s%s%s(error %d)\n", where.c_str(),
+                     Printable(args[1].text).c_str(), args[1].text.empty() ? "" : " ",
+                     args[0].number);
       }
       break;
     case EVENTID_ONFREESPACEWIPEPROGRESS:
       if (progress_ && args.size() == 4) {
-        std::fprintf(progress_, "\r%s  %d%%  %llu of %llu KiB\033[K", args[0].text.c_str(),
+        std::fprintf(progress_, "\r%s  %d%%  %llu of %llu KiB\033[K", Quoted(args[0].text).c_str(),
                      args[1].number, static_cast<unsigned long long>(figures.first),
                      static_cast<unsigned long long>(figures.second));
         std::fflush(progress_);
@@ -224,7 +268,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       FinishLine();
       if (progress_ && args.size() == 1) {
         std::fprintf(progress_, "folder %s: %s\n", failed_ ? "failed" : "done",
-                     args[0].text.c_str());
+                     Quoted(args[0].text).c_str());
       }
       failed_ = false;
       break;
@@ -237,7 +281,8 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
         if (::lstat(args[0].text.c_str(), &st) == 0) kept_.push_back(args[0].text);
       }
       if (progress_) {
-        std::fprintf(progress_, "%s: %s\n", failed_ ? "failed" : "done", args[0].text.c_str());
+        std::fprintf(progress_, "%s: %s\n", failed_ ? "failed" : "done",
+                     Quoted(args[0].text).c_str());
       }
       failed_ = false;
       cancelled_ = false;

@@ -14,6 +14,14 @@ namespace purgewell::cli {
 
 std::string JsonString(const std::string& text);
 
+// A name as coreutils quotes it in messages: as it is when it holds only safe
+// characters, else between single quotes, with control characters and bytes
+// that are not ASCII written as $'\ooo', so no name can forge a line.
+std::string Quoted(const std::string& name);
+// A message text with its control characters written as \ooo (texts of walks
+// carry their entry's name).
+std::string Printable(const std::string& text);
+
 // `text` as a JSON string literal, quotes included. Bytes that are not UTF-8
 // become the escapes \udc80 to \udcff (0xDC00 plus the byte), so every name can
 // be recovered byte for byte.

@@ -41,6 +41,23 @@ TEST(TraceLineTest, NamesAreEscapedForJson) {
   EXPECT_EQ(JsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
 }
 
+// Names in messages, as coreutils quotes them: no name can forge a line or
+// move the cursor, and UTF-8 text stays readable.
+TEST(QuotedTest, NamesInMessages) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain/path-1.txt", "plain/path-1.txt"},
+      {"a b", "'a b'"},
+      {"it's", "'it'\\''s'"},
+      {"a\nfake: done", "'a'$'\\012''fake: done'"},
+      {"\033[2J", "''$'\\033''[2J'"},
+      {"caf\xc3\xa9", "'caf\xc3\xa9'"},
+      {"bad\xff", "'bad'$'\\377'''"},
+      {"", "''"},
+  };
+  for (const auto& [name, quoted] : cases) EXPECT_EQ(Quoted(name), quoted) << name;
+  EXPECT_EQ(Printable("x\ny\033z"), "x\\012y\\033z");
+}
+
 TEST(Unwrap32Test, WidensCountsPastFourGibibytes) {
   const uint64_t four_gib = uint64_t{1} << 32;
   EXPECT_EQ(Unwrap32(0, 100), 100u);
