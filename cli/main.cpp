@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
       if (const uint64_t held = control.HeldBackBytes(); held > 0) {
         std::fprintf(stderr,
                      "purgewell: %s: the file system held back %llu KiB of free space from "
-                     "every writer; it was not overwritten\n",
+                     "this wipe; it was not overwritten\n",
                      purgewell::cli::Quoted(path).c_str(),
                      static_cast<unsigned long long>(held / 1024));
       }

@@ -180,8 +180,9 @@ class PURGEWELL_API Platform {
   // killed) is put back once, and the record removed.
   virtual void RestoreLeftReserves() = 0;
 
-  // Free blocks, in bytes, that the file system of folder `path` holds back from
-  // every writer now (after a fill: what it kept that no fill could reach).
+  // Free blocks, in bytes, that the file system of folder `path` still counts as
+  // free now (after a fill: what it kept from the fill, its reserves and, for an
+  // ordinary user, the blocks kept for root).
   virtual uint64_t HeldBackBytes(const std::string& path) = 0;
 
   // Milliseconds of a monotonic clock.

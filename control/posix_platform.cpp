@@ -447,11 +447,12 @@ class PosixPlatform final : public Platform {
     struct statfs fs {};
     uint64_t held = 0;
     if (::fstatvfs(fd, &vfs) == 0 && ::fstatfs(fd, &fs) == 0) {
-      // What the file system still calls free and no writer could take.
-      // (btrfs counts room kept for its own metadata as free; its estimate of the
-      // room left for data is f_bavail.)
-      const bool privileged = ::geteuid() == 0 && fs.f_type != kBtrfsMagic;
-      held = static_cast<uint64_t>(privileged ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
+      // What the file system still calls free and this fill could not take:
+      // for an ordinary user that includes the blocks kept for root. (btrfs
+      // counts room kept for its own metadata as free; its estimate of the room
+      // left for data is f_bavail.)
+      const bool metadata_counted = fs.f_type == kBtrfsMagic;
+      held = static_cast<uint64_t>(metadata_counted ? vfs.f_bavail : vfs.f_bfree) * vfs.f_frsize;
       if (fs.f_type == kXfsMagic) {
         // XFS keeps its per-group reserves out of the free count; the groups'
         // own free blocks still show them.

@@ -69,8 +69,9 @@ class PURGEWELL_API CPurgewellCtrl {
   // Stops the events of the running operation: none of them arrives from now on
   // (queued ones are dropped) and its worker no longer waits for the host.
   void CloseEvents();
-  // Free space, in bytes, that the file system still held back from every writer
-  // when the last free-space wipe had filled it: what no overwrite reached.
+  // Free space, in bytes, that the file system still held back from the last
+  // free-space wipe when it had filled it (its reserves and, for an ordinary
+  // user, the blocks kept for root): what no overwrite reached.
   uint64_t HeldBackBytes() const;
   // How the next operations write their patterns (default: Described, as for
   // every host of the dispatch interface). Both plans write the same bytes in

@@ -334,7 +334,10 @@ namespace {
 // way, then a wipe. Afterwards no marker may remain where the file system lets
 // every free block be written; where it keeps some back (XFS's per-group
 // reserves), the wipe must say how much.
-TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
+// Free space on each file system, as root or as an ordinary user (who cannot
+// write root's reserve: the figure must cover it), five times each, since
+// where the blocks land varies.
+void WipeDeletedDataOnEachFileSystem(bool root) {
   struct Case {
     const char* type;
     int megabytes;
@@ -346,34 +349,65 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterTheWipeOnEachFileSystem) {
       {"btrfs", 160, ""},      {"xfs", 320, "-f"},      {"xfs", 320, "-f", WritePlan::Fast},
   };
   for (const Case& c : cases) {
-    const char* plan = c.plan == WritePlan::Fast ? " fast" : "";
-    SCOPED_TRACE(std::string(c.type) + " " + c.mkfs + plan);
-    TempDir dir;
-    LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
-    if (!image.ready()) {
-      std::printf("skipped %s %s: %s\n", c.type, c.mkfs, image.skipReason().c_str());
-      continue;
-    }
-    const std::string marker = UniqueMarker();
-    // Files of several sizes, so their blocks lie all over the free space.
-    for (int i = 0; i < 12; ++i) {
-      WriteDurably(image.mountPoint() + "/old" + std::to_string(i), marker, 500 + 900 * i);
-    }
-    for (int i = 0; i < 12; ++i) DeleteOrdinarily(image.mountPoint() + "/old" + std::to_string(i));
+    for (int run = 0; run < 5; ++run) {
+      const char* plan = c.plan == WritePlan::Fast ? " fast" : "";
+      SCOPED_TRACE(std::string(c.type) + " " + c.mkfs + plan + (root ? " root" : " user") +
+                   " run " + std::to_string(run));
+      TempDir dir;
+      LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
+      if (!image.ready()) {
+        std::printf("skipped %s %s: %s\n", c.type, c.mkfs, image.skipReason().c_str());
+        break;
+      }
+      const std::string marker = UniqueMarker();
+      // Files of several sizes, so their blocks lie all over the free space.
+      for (int i = 0; i < 12; ++i) {
+        WriteDurably(image.mountPoint() + "/old" + std::to_string(i), marker, 500 + 900 * i);
+      }
+      for (int i = 0; i < 12; ++i) {
+        DeleteOrdinarily(image.mountPoint() + "/old" + std::to_string(i));
+      }
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      ASSERT_EQ(::chown(image.mountPoint().c_str(), 65534, 65534), 0);
 
-    Host host;
-    host.control->SetWritePlan(c.plan);
-    EXPECT_TRUE(host.control->ClearFreeSpace(image.mountPoint(), 1))
-        << host.control->LastErrorDescription();
-    const uint64_t held_back = host.control->HeldBackBytes();
-    ASSERT_TRUE(image.Unmount());
-    // Old data may remain only where the file system held space back from the
-    // fill (its own reserves), and never more of it than the figure says.
-    const size_t left = image.ImageCount(marker) * marker.size();
-    EXPECT_LE(left, held_back);
-    std::printf("%s %s%s: %zu marker bytes left, held back %llu KiB\n", c.type, c.mkfs, plan, left,
-                static_cast<unsigned long long>(held_back / 1024));
+      int figure[2];
+      ASSERT_EQ(::pipe(figure), 0);
+      auto wipe = [&] {
+        Host host;
+        host.control->SetWritePlan(c.plan);
+        const bool ok = host.control->ClearFreeSpace(image.mountPoint(), 1);
+        const uint64_t held = host.control->HeldBackBytes();
+        if (::write(figure[1], &held, sizeof held) != sizeof held) return 3;
+        return ok ? 0 : 2;
+      };
+      const int outcome = root ? wipe() : AsUnprivilegedUser(wipe);
+      uint64_t held_back = 0;
+      ::close(figure[1]);
+      ASSERT_EQ(::read(figure[0], &held_back, sizeof held_back),
+                static_cast<ssize_t>(sizeof held_back));
+      ::close(figure[0]);
+      EXPECT_EQ(outcome, 0);
+      ASSERT_TRUE(image.Unmount());
+      // Old data may remain only where the file system held space back from
+      // the fill (its reserves, root's blocks for a user), and never more of
+      // it than the figure says.
+      const size_t left = image.ImageCount(marker) * marker.size();
+      EXPECT_LE(left, held_back);
+      if (run == 0) {
+        std::printf("%s %s%s %s: %zu marker bytes left, held back %llu KiB\n", c.type, c.mkfs, plan,
+                    root ? "root" : "user", left,
+                    static_cast<unsigned long long>(held_back / 1024));
+      }
+    }
   }
+}
+
+TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterARootWipeOnEachFileSystem) {
+  WipeDeletedDataOnEachFileSystem(true);
+}
+
+TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterAUserWipeOnEachFileSystem) {
+  WipeDeletedDataOnEachFileSystem(false);
 }
 
 }  // namespace
