@@ -87,8 +87,16 @@ std::string Refusal(const std::string& path, bool recursive, bool pattern, bool 
     return "refusing to remove '.' or '..' folder: skipping " + purgewell::cli::Quoted(path);
   }
   if (recursive && !pattern && base == "/") return "refusing to remove '/': skipping '/'";
-  if ((pattern || freeSpace) && !found)
+  if ((pattern || freeSpace) && !found) {
     return purgewell::cli::Quoted(path) + ": No such file or directory";
+  }
+  if (freeSpace && !S_ISDIR(st.st_mode)) {
+    // A file's free space would be its file system's; the user named a file.
+    struct stat followed {};
+    if (::stat(path.c_str(), &followed) != 0 || !S_ISDIR(followed.st_mode)) {
+      return purgewell::cli::Quoted(path) + ": Not a directory";
+    }
+  }
   if (!pattern && !freeSpace && found) {
     // Named directly, a device's contents, a FIFO or a socket are never files
     // to shred (inside a tree the entry itself goes; here it is refused).

@@ -113,6 +113,9 @@ TEST(CliTest, RefusalsAndNamesThatLookLikeOptions) {
       {"a FIFO named directly", "mkfifo pipe", "pipe", 1, "pipe: is a FIFO"},
       {"a pattern in a missing folder", "", "--pattern '*' missing", 1,
        "missing: No such file or directory"},
+      {"free space of a missing folder", "", "--free-space missing", 1,
+       "missing: No such file or directory"},
+      {"free space of a file", "", "--free-space keep-file", 1, "keep-file: Not a directory"},
       {"a name that forges no line", "", "--pattern '*' $'miss\\nfake: done'", 1,
        "'miss'$'\\012''fake: done': No such file or directory"},
       // Options end at the first name: "-r" after it is a file, and the folder

@@ -157,6 +157,22 @@ TEST(FreeSpaceDiskTest, WipeOverwritesTheBlocksOfAnOrdinarilyDeletedFile) {
   EXPECT_LE(image.ImageCount(marker) * marker.size(), held_back);
 }
 
+// How many "writeback error" lines the kernel has logged, or -1 when its log
+// cannot be read here.
+int KernelWritebackErrors() {
+  FILE* pipe = ::popen("dmesg 2>/dev/null || echo unreadable", "r");
+  if (pipe == nullptr) return -1;
+  int count = 0;
+  bool readable = true;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    if (std::strncmp(line, "unreadable", 10) == 0) readable = false;
+    if (std::strstr(line, "writeback error") != nullptr) ++count;
+  }
+  ::pclose(pipe);
+  return readable ? count : -1;
+}
+
 // Another program writing into its own preallocated file while root wipes the
 // free space: none of its writes may fail (the file system's reserves exist so
 // that such writes cannot).
@@ -176,6 +192,7 @@ TEST(FreeSpaceDiskTest, AProgramWritingMeanwhileLosesNothing) {
       continue;
     }
     const std::string reserve = image.ReservedClusters();
+    const int kernel_errors = KernelWritebackErrors();
     const std::string own = image.mountPoint() + "/bystander.db";
     const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -208,6 +225,7 @@ TEST(FreeSpaceDiskTest, AProgramWritingMeanwhileLosesNothing) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes of the other program";
     EXPECT_EQ(image.ReservedClusters(), reserve);
+    if (kernel_errors >= 0) EXPECT_EQ(KernelWritebackErrors(), kernel_errors);
   }
 }
 
