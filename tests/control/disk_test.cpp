@@ -225,7 +225,9 @@ TEST(FreeSpaceDiskTest, AProgramWritingMeanwhileLosesNothing) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes of the other program";
     EXPECT_EQ(image.ReservedClusters(), reserve);
-    if (kernel_errors >= 0) EXPECT_EQ(KernelWritebackErrors(), kernel_errors);
+    if (kernel_errors >= 0) {
+      EXPECT_EQ(KernelWritebackErrors(), kernel_errors);
+    }
   }
 }
 
