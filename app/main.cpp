@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app_state.h"
 #include "assembly.h"
@@ -65,13 +66,28 @@ int main(int argc, char** argv) {
   // Every argument is one path, exact and absolute.
   const QStringList& arguments = line.paths;
 
-  corvane::InstanceGuard guard;
-  if (guard.AnotherCopyRuns()) {
-    // No window, no message, nothing written: the running copy takes the paths.
-    (void)corvane::SendToRunningCopy(arguments);
-    return 0;
+  // One copy per user, through a lock and a socket in a folder no other user
+  // can reach; without such a folder this copy runs alone and takes nothing.
+  QString runtime_refusal;
+  std::optional<corvane::InstanceGuard> guard;
+  std::unique_ptr<corvane::InstanceServer> channel;
+  if (corvane::PrivateRuntimeFolder(&runtime_refusal)) {
+    const std::optional<QString> lock = corvane::RuntimeFile("lock");
+    if (lock) guard.emplace(*lock);
+    if (guard && guard->AnotherCopyRuns()) {
+      // No window and nothing written: the running copy takes the paths.
+      const std::optional<QString> socket = corvane::RuntimeFile("socket");
+      if (socket && corvane::SendToRunningCopy(arguments, *socket)) return 0;
+      std::fputs("corvane: Corvane is running already, but it did not take the paths.\n", stderr);
+      return 1;
+    }
+    if (const std::optional<QString> socket = corvane::RuntimeFile("socket")) {
+      channel = std::make_unique<corvane::InstanceServer>(*socket);
+    }
+  } else {
+    std::fprintf(stderr, "corvane: the runtime folder is not private: %s\n",
+                 corvane::PathBytes(runtime_refusal).constData());
   }
-  corvane::InstanceServer channel;
 
   corvane::SplashWindow splash;
   splash.show();
@@ -82,19 +98,21 @@ int main(int argc, char** argv) {
   environment.programFolder = QCoreApplication::applicationDirPath();
   environment.dataHome = corvane::DataHome();
   environment.runEntry.configHome = corvane::ConfigHome();
-  environment.anotherCopyRuns = [&guard] { return guard.AnotherCopyRuns(); };
+  environment.anotherCopyRuns = [&guard] { return guard && guard->AnotherCopyRuns(); };
 
   std::unique_ptr<corvane::MainWindow> window;
   bool loaded = false;         // the main window is there to take them
   QList<QStringList> waiting;  // handed over before the main window loaded
-  QObject::connect(&channel, &corvane::InstanceServer::argumentsReceived,
-                   [&](const QStringList& handed) {
-                     if (loaded) {
-                       window->TakeForwardedArguments(handed);
-                     } else {
-                       waiting << handed;
-                     }
-                   });
+  if (channel) {
+    QObject::connect(channel.get(), &corvane::InstanceServer::argumentsReceived,
+                     [&](const QStringList& handed) {
+                       if (loaded) {
+                         window->TakeForwardedArguments(handed);
+                       } else {
+                         waiting << handed;
+                       }
+                     });
+  }
   QObject::connect(splash.timer(), &QTimer::timeout, [&] {
     window = corvane::AssembleMainWindow(state, prompt, environment).window;
     const bool ready = window->Load(arguments);
@@ -104,6 +122,10 @@ int main(int argc, char** argv) {
       return;
     }
     window->show();
+    if (!runtime_refusal.isEmpty()) {
+      prompt.Ask(window.get(), "Corvane", corvane::RuntimeRefusalMessage(runtime_refusal),
+                 corvane::PromptIcon::Exclamation, corvane::PromptButtons::Ok);
+    }
     loaded = true;
     for (const QStringList& handed : waiting) window->TakeForwardedArguments(handed);
     waiting.clear();

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "instance_guard.h"
 #include "native_path.h"
 
 namespace corvane {
@@ -21,10 +20,6 @@ constexpr qsizetype kMaxMessage = 16 << 20;  // a command line far larger than a
 constexpr int kReadTimeoutMs = 5000;
 
 }  // namespace
-
-QString DefaultChannelPath() {
-  return InstanceGuard::RuntimeFile("socket");
-}
 
 QByteArray EncodeArguments(const QStringList& arguments) {
   QByteArray message = kMagic;
@@ -62,7 +57,7 @@ bool PeerIsSameUser(int fd) {
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer) {
     return false;
   }
-  return peer.uid == ::getuid();
+  return peer.uid == ::geteuid();
 }
 
 InstanceServer::InstanceServer(const QString& path, QObject* parent) : QObject(parent) {
@@ -107,6 +102,10 @@ bool SendToRunningCopy(const QStringList& arguments, const QString& path) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(2000)) return false;
+  if (!PeerIsSameUser(static_cast<int>(socket.socketDescriptor()))) {
+    socket.abort();
+    return false;
+  }
   socket.write(EncodeArguments(arguments));
   if (!socket.waitForBytesWritten(2000)) return false;
   socket.disconnectFromServer();

@@ -1,8 +1,9 @@
 // One running copy that takes paths: a second copy of Corvane hands its command
 // line to the first over a local socket beside the instance lock, in the
-// user's runtime folder, and ends. The first copy accepts connections from
-// its own user only (the peer's credentials are checked) and drops anything
-// that is not a well-formed command line of absolute paths.
+// user's private runtime folder, and ends. Both ends check the other's
+// credentials: the first copy accepts its own user only and drops anything that
+// is not a well-formed command line of absolute paths; the second copy sends
+// nothing to a socket some other user listens on.
 #pragma once
 
 #include <QByteArray>
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace corvane {
-
-// The socket's path: the runtime folder, "corvane-<uid>.socket".
-QString DefaultChannelPath();
 
 // The message: "CORVANE-ARGS 1\n", each argument as "<length>:<bytes>\n" (the
 // file name's bytes), then "END\n".
@@ -32,7 +30,7 @@ class InstanceServer final : public QObject {
  public:
   // Listens at `path`. Only the copy holding the instance lock makes one, so a
   // socket left there by a copy that died is taken over.
-  explicit InstanceServer(const QString& path = DefaultChannelPath(), QObject* parent = nullptr);
+  explicit InstanceServer(const QString& path, QObject* parent = nullptr);
   bool listening() const { return server_.isListening(); }
 
  signals:
@@ -45,7 +43,8 @@ class InstanceServer final : public QObject {
   QLocalServer server_;
 };
 
-// Hands `arguments` to the running copy; false when none answered.
-bool SendToRunningCopy(const QStringList& arguments, const QString& path = DefaultChannelPath());
+// Hands `arguments` to the copy listening at `path`; false when none answered
+// or the one that answered runs as another user (it is sent nothing).
+bool SendToRunningCopy(const QStringList& arguments, const QString& path);
 
 }  // namespace corvane

@@ -21,6 +21,7 @@
 #include "data_files.h"
 #include "instance_guard.h"
 #include "job_rows.h"
+#include "native_path.h"
 
 namespace corvane::testing {
 namespace {
@@ -96,6 +97,155 @@ TEST(InstanceServerTest, TakesWellFormedMessagesAndDropsTheRest) {
   raw.disconnectFromServer();
   EXPECT_FALSE(received.wait(300));
   EXPECT_FALSE(SendToRunningCopy({"/x"}, Q(dir / "nobody.socket")));
+}
+
+// A second copy that finds some other user listening on the socket sends it
+// nothing: not one byte of the paths leaves.
+TEST(InstanceServerTest, SendsNothingToAnotherUsersSocket) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir / "planted.socket";
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The other user's listener: tells how many bytes it was sent.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+    (void)::chmod(path.c_str(), 0777);
+    if (::listen(listener, 1) != 0) ::_exit(4);
+    (void)!::write(ready[1], "r", 1);
+    const int fd = ::accept(listener, nullptr, nullptr);
+    long total = 0;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += n;
+    (void)!::write(report[1], &total, sizeof total);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_FALSE(SendToRunningCopy({"/home/user/secret-plans.odt"}, Q(path)));
+  long received = -1;
+  EXPECT_EQ(::read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
+  EXPECT_EQ(received, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::close(ready[0]);
+  ::close(report[0]);
+}
+
+// The folder of the lock and the socket: taken only when it is a folder of
+// this user that no one else can use, whether it came from XDG_RUNTIME_DIR or
+// was made in the temporary folder (which another user may have made first).
+TEST(RuntimeFolderTest, OnlyAPrivateFolderIsUsed) {
+  struct Case {
+    const char* name;
+    bool fromRuntimeDir;     // XDG_RUNTIME_DIR set, or the folder in TMPDIR
+    mode_t mode;             // 0: a symbolic link to a private folder
+    uid_t owner;             // kSelf: this user
+    const char* refusal;     // empty: taken
+  };
+  constexpr uid_t kSelf = static_cast<uid_t>(-1);
+  const Case cases[] = {
+      {"private runtime dir", true, 0700, kSelf, ""},
+      {"runtime dir open to the group", true, 0770, kSelf, "Other users can use it."},
+      {"runtime dir open to all", true, 01777, kSelf, "Other users can use it."},
+      {"runtime dir of another user", true, 0700, 65534, "It belongs to another user."},
+      {"runtime dir is a link", true, 0, kSelf, "It is a symbolic link."},
+      {"made here", false, 0700, kSelf, ""},
+      {"planted by another user", false, 0700, 65534, "It belongs to another user."},
+      {"planted open to all", false, 0777, kSelf, "Other users can use it."},
+      {"planted as a link", false, 0, kSelf, "It is a symbolic link."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner != kSelf && ::geteuid() != 0) {
+      std::printf("skipped \"%s\": needs root to give a folder to another user\n", c.name);
+      continue;
+    }
+    TempDir dir;
+    const std::string uid = std::to_string(::geteuid());
+    const std::string folder = c.fromRuntimeDir ? dir / "run" : dir / ("corvane-" + uid);
+    if (c.mode == 0) {
+      ASSERT_EQ(::mkdir((dir / "elsewhere").c_str(), 0700), 0);
+      ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), folder.c_str()), 0);
+    } else {
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+      if (c.owner != kSelf) {
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, c.owner), 0);
+      }
+    }
+    const QByteArray old_runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray old_tmp = qgetenv("TMPDIR");
+    if (c.fromRuntimeDir) {
+      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+    } else {
+      qunsetenv("XDG_RUNTIME_DIR");
+    }
+    qputenv("TMPDIR", QByteArray::fromStdString(dir.path()));
+    QString refusal;
+    const std::optional<QString> taken = PrivateRuntimeFolder(&refusal);
+    const std::optional<QString> lock = RuntimeFile("lock");
+    qputenv("XDG_RUNTIME_DIR", old_runtime);
+    if (old_tmp.isEmpty()) {
+      qunsetenv("TMPDIR");
+    } else {
+      qputenv("TMPDIR", old_tmp);
+    }
+
+    if (std::string(c.refusal).empty()) {
+      EXPECT_EQ(taken, Q(folder));
+      EXPECT_EQ(lock, Q(folder + "/corvane-" + uid + ".lock"));
+    } else {
+      EXPECT_FALSE(taken.has_value());
+      EXPECT_FALSE(lock.has_value());
+      EXPECT_EQ(refusal, Q(folder) + " - " + c.refusal);
+    }
+  }
+}
+
+// The real program, when the folder it would use in the temporary folder was
+// made by another user: it runs, says so, and hands nothing to the socket
+// planted there.
+TEST(RuntimeFolderTest, TheProgramRefusesAPlantedFolderAndRunsAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a folder as another user";
+  TempDir dir;
+  const QString planted = Q(dir / ("corvane-" + std::to_string(::geteuid())));
+  ASSERT_EQ(::mkdir(PathBytes(planted).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(PathBytes(planted).constData(), 0777), 0);
+  ASSERT_EQ(::chown(PathBytes(planted).constData(), 65534, 65534), 0);
+  // A stale lock of "another copy": the program would hand over if it trusted it.
+  purgewell::testing::WriteFile(PathStdString(planted) + "/corvane-0.lock", "1\ncorvane\nhost\n");
+  purgewell::testing::WriteFile(dir / "secret-plans.odt", "s");
+
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.remove("XDG_RUNTIME_DIR");
+  environment.insert("TMPDIR", Q(dir.path()));
+  environment.insert("XDG_DATA_HOME", Q(dir / "data"));
+  environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(Q(dir.path()));
+  program.start(CORVANE_PROGRAM, {"secret-plans.odt"});
+  ASSERT_TRUE(program.waitForStarted());
+  // A copy that ran alone is still running; one that handed over would have ended.
+  EXPECT_FALSE(program.waitForFinished(1500));
+  program.kill();
+  program.waitForFinished();
+  EXPECT_THAT(QString::fromUtf8(program.readAllStandardError()).toStdString(),
+              ::testing::HasSubstr("the runtime folder is not private: " +
+                                   PathStdString(planted) + " - It belongs to another user."));
 }
 
 // The real program as the second copy: it hands over and ends, and this
