@@ -98,14 +98,16 @@ void WipeTrash() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   // On an X display (also XWayland) the window must be an X window, or
   // Corvane's finder would not see it.
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && display[0] != '\0' && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
-  QApplication app(argc, argv);
+  // Qt takes only the program's name: nothing given to the manager becomes a Qt option.
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
   QApplication::setApplicationName("CVExMan");
   QApplication::setQuitOnLastWindowClosed(false);
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {

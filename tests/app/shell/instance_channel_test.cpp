@@ -281,6 +281,65 @@ TEST(InstanceForwardingTest, ASecondCopyHandsItsPathsToTheFirst) {
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/Settings.dat.tmp"));
 }
 
+// Files named like Qt's own options stay files: as the second copy the program
+// hands every one over as a path, and as the first copy (and the Explorer
+// Manager) Qt never reads them, so "-platform bogus" loads nothing and stops
+// nothing.
+TEST(InstanceForwardingTest, FilesNamedLikeQtOptionsStayFiles) {
+  TempDir dir;
+  const QStringList names = {"-platform",   "bogus",        "-platformpluginpath",
+                             "-plugin",     "-platformtheme", "-style",
+                             "-stylesheet", "-reverse",     "-session",
+                             "-display",    "-qwindowgeometry", "-qwindowtitle",
+                             "-widgetcount", "-nograb",     "-graphicssystem"};
+  QStringList expected;
+  for (const QString& name : names) {
+    purgewell::testing::WriteFile(dir / PathStdString(name), "x");
+    expected << Q(dir.path()) + "/" + name;
+  }
+  const QString runtime = Q(dir / "run");
+  ASSERT_EQ(::mkdir(PathBytes(runtime).constData(), 0700), 0);
+  const QString uid = QString::number(::geteuid());
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", runtime);
+  environment.insert("XDG_DATA_HOME", Q(dir / "data"));
+  environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
+
+  {
+    // The second copy.
+    InstanceGuard guard(runtime + "/corvane-" + uid + ".lock");
+    ASSERT_FALSE(guard.AnotherCopyRuns());
+    InstanceServer server(runtime + "/corvane-" + uid + ".socket");
+    QSignalSpy received(&server, &InstanceServer::argumentsReceived);
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(Q(dir.path()));
+    second.start(CORVANE_PROGRAM, names);
+    for (int i = 0; i < 1000 && received.isEmpty(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.takeFirst().at(0).toStringList(), expected);
+  }
+
+  // The first copy and the Explorer Manager: had Qt taken "-platform bogus",
+  // either would have stopped at once for want of that platform.
+  const QString folder = QFileInfo(CORVANE_PROGRAM).absolutePath();
+  for (const QString& program : {folder + "/corvane", folder + "/CVExMan"}) {
+    SCOPED_TRACE(program.toStdString());
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(Q(dir.path()));
+    first.start(program, names);
+    ASSERT_TRUE(first.waitForStarted());
+    EXPECT_FALSE(first.waitForFinished(1500)) << first.readAllStandardError().toStdString();
+    first.kill();
+    first.waitForFinished();
+    EXPECT_THAT(first.readAllStandardError().toStdString(),
+                ::testing::Not(::testing::HasSubstr("bogus")));
+  }
+}
+
 // A job of the program's folder, handed over, opens as at start-up (after the
 // save question); the job file itself never lands on the wipe list.
 TEST(InstanceForwardingTest, AHandedJobFileOpensInsteadOfBeingListed) {
