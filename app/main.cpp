@@ -37,11 +37,15 @@ int main(int argc, char** argv) {
       int core_argc = 1;
       QCoreApplication core(core_argc, argv);  // no display needed
       QString from;
+      QString refused;
       const auto control =
           corvane::CreateShredderControl(std::make_shared<purgewell::PlainExecutor>(),
-                                         QCoreApplication::applicationDirPath(), &from);
+                                         QCoreApplication::applicationDirPath(), &from, &refused);
       std::printf("Corvane 1.0, Purgewell %s from %s\n", control->Version().c_str(),
                   corvane::PathBytes(from).constData());
+      if (!refused.isEmpty()) {
+        std::printf("Registration not used: %s\n", corvane::PathBytes(refused).constData());
+      }
       const QString program_folder = QCoreApplication::applicationDirPath();
       const QString help = corvane::FindHelpFile(
           corvane::ComputeAppFolder(program_folder, corvane::DataHome()), program_folder);

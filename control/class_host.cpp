@@ -1,11 +1,14 @@
 #include "class_host.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include "class_registry.h"
 #include "com_module.h"
+#include "trusted_files.h"
 
 namespace purgewell {
 namespace {
@@ -56,24 +59,52 @@ CreatedControl FromLibrary(const std::string& library, const std::shared_ptr<Hos
   return made;
 }
 
+// Whether the registry file `path` may be read: missing, or a regular file of
+// the effective user that nobody else can change.
+bool PrivateFile(const std::string& path, std::string* why) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return true;  // no registry: nothing registered
+  if (!S_ISREG(info.st_mode)) {
+    *why = path + " is not a regular file; the class registry is not read";
+  } else if (info.st_uid != ::geteuid()) {
+    *why = path + " belongs to another user; the class registry is not read";
+  } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    *why = path + " can be changed by other users; the class registry is not read";
+  } else {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CreatedControl CreateControlByClass(const std::string& clsidOrProgId,
                                     std::shared_ptr<HostExecutor> host,
                                     const std::string& fallbackLibrary) {
-  ClassRegistry registry;
   std::optional<std::string> server;
-  if (registry.Load(ClassRegistry::DefaultPath()) == 0) server = registry.ServerOf(clsidOrProgId);
-  std::string registered_error;
-  if (server) {
-    CreatedControl made = FromLibrary(*server, host);
-    if (made.control) return made;
-    registered_error = made.error + "; ";
+  std::string refused;
+  const std::string path = ClassRegistry::DefaultPath();
+  if (std::string why; !PrivateFile(path, &why)) {
+    refused = why;
+  } else if (ClassRegistry registry; registry.Load(path) == 0) {
+    server = registry.ServerOf(clsidOrProgId);
   }
-  if (fallbackLibrary.empty())
-    return {nullptr, {}, registered_error + "the class is not registered"};
+  if (server) {
+    std::string why;
+    if (TrustedFile(*server, &why)) {
+      CreatedControl made = FromLibrary(*server, host);
+      if (made.control) return made;
+      refused = made.error;
+    } else {
+      refused = "the registered library is not loaded: " + why;
+    }
+  }
+  if (fallbackLibrary.empty()) {
+    return {nullptr, {}, refused.empty() ? "the class is not registered" : refused, refused};
+  }
   CreatedControl made = FromLibrary(fallbackLibrary, host);
-  if (!made.control) made.error = registered_error + made.error;
+  made.refused = refused;
+  if (!made.control && !refused.empty()) made.error = refused + "; " + made.error;
   return made;
 }
 

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "com_module.h"
+#include "trusted_files.h"
 
 namespace purgewell {
 namespace {
@@ -43,15 +43,9 @@ std::optional<std::string> RegistrySection::Value(const std::string& name) const
 }
 
 std::string ClassRegistry::DefaultPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config != nullptr && config[0] == '/') {
-    folder = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : "") + "/.config";
-  }
-  return folder + "/purgewell/classes";
+  // The effective user's own: under sudo with the user's HOME, root never
+  // reads or writes the user's registry.
+  return EffectiveUserFolder("XDG_CONFIG_HOME", "/.config") + "/purgewell/classes";
 }
 
 // The file: lines of text. "# ..." is a comment (not kept); "[KEY]" starts a

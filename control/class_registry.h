@@ -22,7 +22,8 @@ struct PURGEWELL_API RegistrySection {
 
 class PURGEWELL_API ClassRegistry {
  public:
-  // The registry file: $XDG_CONFIG_HOME/purgewell/classes, else ~/.config/purgewell/classes.
+  // The registry file: $XDG_CONFIG_HOME/purgewell/classes, else
+  // ~/.config/purgewell/classes, of the effective user (EffectiveUserFolder).
   static std::string DefaultPath();
 
   // Reads `path`; a missing file is an empty registry. Returns 0 or an errno value.

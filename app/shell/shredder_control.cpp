@@ -1,7 +1,9 @@
 #include "shredder_control.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 #include "class_host.h"
 #include "com_module.h"
@@ -11,13 +13,19 @@
 namespace corvane {
 
 std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
-    std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from) {
+    std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from,
+    QString* refused) {
   // A portable copy keeps the library beside the program, an installed one in ../lib.
   QString library = programFolder + "/libpurgewell.so";
   if (!QFile::exists(library)) library = QDir::cleanPath(programFolder + "/../lib/libpurgewell.so");
   const std::string beside = PathStdString(library);
   purgewell::CreatedControl made =
       purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);
+  if (!made.refused.empty()) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 made.refused.c_str());
+    if (refused) *refused = PathFromBytes(made.refused);
+  }
   if (made.control) {
     if (from) *from = PathFromBytes(made.library);
     return std::move(made.control);

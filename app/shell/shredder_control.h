@@ -16,9 +16,10 @@ class CPurgewellCtrl;
 namespace corvane {
 
 // `programFolder`: the folder of the program file. `from` (optional) tells
-// which library made the control, or "built in".
+// which library made the control, or "built in"; `refused` (optional) why a
+// registered library was not used, which is also written to standard error.
 std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
     std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder,
-    QString* from = nullptr);
+    QString* from = nullptr, QString* refused = nullptr);
 
 }  // namespace corvane

@@ -146,6 +146,129 @@ TEST_F(ModuleTest, TheControlIsMadeByClassIdentifierOrProgIdThroughTheLoadedLibr
   EXPECT_NE(fallen_back.control, nullptr);
 }
 
+// Points the registered control class at `server`.
+void RegisterServer(const std::string& registryPath, const std::string& server) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ClassRegistry registry;
+  ASSERT_EQ(registry.Load(registryPath), 0);
+  RegistrySection control = *registry.Find(std::string("CLSID ") + kControlClassId);
+  for (auto& [name, value] : control.values) {
+    if (name == "server") value = server;
+  }
+  registry.Put(control);
+  ASSERT_EQ(registry.Save(), 0);
+}
+
+bool Loaded(const std::string& library) {
+  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) ::dlclose(handle);
+  return handle != nullptr;
+}
+
+// A registration can only lead to code nobody but root and this user could
+// have put there: anything else is never loaded (not even opened far enough to
+// run its constructors), the library beside the program is used, and why is said.
+TEST_F(ModuleTest, OnlyTrustedRegistrationsAreLoaded) {
+  struct Case {
+    const char* name;
+    const char* server;  // relative to the case's folder, or as it stands when not starting "lib/"
+    mode_t folderMode;
+    mode_t fileMode;
+    uid_t folderOwner;  // kSelf: this user
+    uid_t fileOwner;
+    const char* why;
+  };
+  constexpr uid_t kSelf = static_cast<uid_t>(-1);
+  const Case cases[] = {
+      {"relative", "./libpurgewell.so", 0755, 0755, kSelf, kSelf, "is not an absolute path"},
+      {"library writable by the group", "lib/libpurgewell.so", 0755, 0775, kSelf, kSelf,
+       "can be changed by other users"},
+      {"folder writable by others", "lib/libpurgewell.so", 0777, 0755, kSelf, kSelf,
+       "can be changed by other users"},
+      {"folder recreated by another user", "lib/libpurgewell.so", 0755, 0755, 65534, kSelf,
+       "belongs to another user"},
+      {"library of another user", "lib/libpurgewell.so", 0755, 0755, kSelf, 65534,
+       "belongs to another user"},
+      {"missing", "lib/gone.so", 0755, 0755, kSelf, kSelf, "No such file or directory"},
+  };
+  auto host = std::make_shared<PlainExecutor>();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.folderOwner != kSelf || c.fileOwner != kSelf) && ::geteuid() != 0) {
+      std::printf("skipped \"%s\": needs root to give files to another user\n", c.name);
+      continue;
+    }
+    const std::string folder = dir_ + "/case" + std::to_string(n++) + "/lib";
+    fs::create_directories(folder);
+    const std::string library = folder + "/libpurgewell.so";
+    fs::copy_file(ModulePath(), library);
+    ASSERT_EQ(::chmod(library.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    if (c.fileOwner != kSelf) {
+      ASSERT_EQ(::chown(library.c_str(), c.fileOwner, c.fileOwner), 0);
+    }
+    if (c.folderOwner != kSelf) {
+      ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    }
+    const std::string server = std::string(c.server).starts_with("lib/")
+                                   ? folder + std::string(c.server).substr(3)
+                                   : c.server;
+    ASSERT_NO_FATAL_FAILURE(RegisterServer(Registry(), server));
+    CreatedControl made = CreateControlByClass(kControlClassId, host, ModulePath());
+    ASSERT_NE(made.control, nullptr) << made.error;
+    EXPECT_EQ(made.library, ModulePath());
+    EXPECT_THAT(made.refused, ::testing::HasSubstr("the registered library is not loaded"));
+    EXPECT_THAT(made.refused, ::testing::HasSubstr(c.why));
+    EXPECT_FALSE(Loaded(library));
+  }
+}
+
+// The registry file itself is read only when it is this user's own and no one
+// else can change it; under sudo (root with the user's HOME and configuration
+// folder) the user's registry is never read at all.
+TEST_F(ModuleTest, OnlyTheEffectiveUsersOwnRegistryIsRead) {
+  auto host = std::make_shared<PlainExecutor>();
+  ASSERT_NO_FATAL_FAILURE(RegisterServer(Registry(), "/nowhere/libpurgewell.so"));
+  // Read: it names a library that is not there, which is said.
+  EXPECT_THAT(CreateControlByClass(kControlClassId, host, ModulePath()).refused,
+              ::testing::HasSubstr("/nowhere/libpurgewell.so"));
+
+  ASSERT_EQ(::chmod(Registry().c_str(), 0620), 0);
+  CreatedControl group_writable = CreateControlByClass(kControlClassId, host, ModulePath());
+  ASSERT_NE(group_writable.control, nullptr);
+  EXPECT_EQ(group_writable.refused,
+            Registry() + " can be changed by other users; the class registry is not read");
+  ASSERT_EQ(::chmod(Registry().c_str(), 0600), 0);
+
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "the registry of another user needs root to make";
+  }
+  ASSERT_EQ(::chown(Registry().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(CreateControlByClass(kControlClassId, host, ModulePath()).refused,
+            Registry() + " belongs to another user; the class registry is not read");
+
+  // sudo -E: HOME and XDG_CONFIG_HOME are the user's; root's own are used.
+  const std::string home = dir_ + "/home/user";
+  fs::create_directories(home + "/.config/purgewell");
+  for (const std::string& path : {home, home + "/.config", home + "/.config/purgewell"}) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  const char* old_home = std::getenv("HOME");
+  const std::string kept_home = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
+  for (bool configSet : {true, false}) {
+    SCOPED_TRACE(configSet ? "XDG_CONFIG_HOME of the user" : "HOME of the user");
+    if (configSet) {
+      ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_THAT(ClassRegistry::DefaultPath(), ::testing::Not(::testing::StartsWith(home)));
+  }
+  ::setenv("HOME", kept_home.c_str(), 1);
+}
+
 TEST(ModuleFactoryTest, FactoriesAnswerAsDescribed) {
   const Guid control = *ParseGuid(kControlClassId);
   const Guid page = *ParseGuid(kPropPageClassId);
