@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -119,15 +120,19 @@ void ReportWindow::Print() {
 void ReportWindow::SaveAsPdf() {
   const QString path = prompt_.SavePdfPath(this, "Save as PDF", pdf_folder_ + "Report.pdf");
   if (path.isEmpty()) return;
+  // Painted in memory, then written as a private file (it lists what was wiped).
+  QByteArray pdf;
   bool ok;
   {
-    QPdfWriter writer(path);
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(document_.title);
     writer.setCreator("Corvane");
     ok = PaintReport(document_, writer);
   }
-  if (!ok || !QFileInfo(path).isFile()) {
+  if (!ok || !WriteWholeFile(path, pdf)) {
     prompt_.Ask(this, "Save as PDF", "The report could not be saved as " + path + ".",
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }

@@ -53,7 +53,7 @@ QString ReadRegistryString(const RunEntry& entry) {
 }
 
 void WriteRegistryString(const RunEntry& entry, const QString& text) {
-  QDir().mkpath(QFileInfo(entry.path()).path());
+  MakePrivateFolder(QFileInfo(entry.path()).path());
   const QString content = "[Desktop Entry]\nType=Application\nName=" + entry.name +
                           "\nExec=" + QuoteExec(text) + "\nTerminal=false\n";
   WriteWholeFile(entry.path(), content.toUtf8());

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "native_path.h"
+#include "trusted_files.h"
 
 namespace corvane {
 
@@ -23,7 +24,9 @@ std::optional<QByteArray> ReadWholeFile(const QString& path) {
 bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
+  // Private, whatever the file it replaces was: it may name what was wiped.
+  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
   }
@@ -36,13 +39,15 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& tem
   const QByteArray target = PathBytes(path);
   int fd = failStep == 1 ? -1
                          : ::open(tmp.constData(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return failStep == 1 ? EIO : errno;
   auto fail = [&](int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.constData());
     return error;
   };
+  // A temporary file left by an earlier run keeps its mode through O_CREAT.
+  if (::fchmod(fd, 0600) != 0) return fail(errno);
   for (qsizetype done = 0; done < bytes.size();) {
     const ssize_t n =
         failStep == 2 ? -1 : ::write(fd, bytes.constData() + done, bytes.size() - done);
@@ -65,24 +70,42 @@ QString ComputeAppFolder(const QString& programFolder, const QString& dataHome) 
   if (!folder.endsWith('/')) folder += '/';
   // An installed copy (its share/corvane beside bin/) keeps its data per user
   // even where its folder could be written (root and /usr/bin).
+  // A portable copy keeps its data beside it, but only in a folder of the user
+  // it runs as: root running another user's copy writes nothing of root's there.
   const bool installed = QFileInfo(folder + "../share/corvane").isDir();
-  if (!installed && ::access(PathBytes(folder).constData(), W_OK) == 0) return folder;
+  struct stat info {};
+  if (!installed && ::access(PathBytes(folder).constData(), W_OK) == 0 &&
+      ::stat(PathBytes(folder).constData(), &info) == 0 && info.st_uid == ::geteuid()) {
+    return folder;
+  }
   const QString fallback = dataHome + (dataHome.endsWith('/') ? "" : "/") + "Corvane/";
-  QDir().mkpath(fallback);
+  MakePrivateFolder(fallback, true);
   return fallback;
 }
 
-static QString HomeBased(const char* variable, const char* below) {
-  const QString set = qEnvironmentVariable(variable);
-  if (!set.isEmpty() && QDir::isAbsolutePath(set)) return set;
-  return QDir::homePath() + below;
+bool MakePrivateFolder(const QString& path, bool closeExisting) {
+  const QByteArray bytes = PathBytes(path);
+  for (qsizetype at = 1; at <= bytes.size(); ++at) {
+    if (at != bytes.size() && bytes[at] != '/') continue;
+    const QByteArray part = bytes.left(at);
+    if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  // Corvane's own folder, made earlier with a wider mode: closed now.
+  struct stat info {};
+  if (::lstat(bytes.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (closeExisting && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+    return ::chmod(bytes.constData(), info.st_mode & 07700) == 0;
+  }
+  return true;
 }
 
 QString DataHome() {
-  return HomeBased("XDG_DATA_HOME", "/.local/share");
+  return PathFromBytes(QByteArray::fromStdString(
+      purgewell::EffectiveUserFolder("XDG_DATA_HOME", "/.local/share")));
 }
 QString ConfigHome() {
-  return HomeBased("XDG_CONFIG_HOME", "/.config");
+  return PathFromBytes(
+      QByteArray::fromStdString(purgewell::EffectiveUserFolder("XDG_CONFIG_HOME", "/.config")));
 }
 
 bool ItemExists(ItemKind kind, const QString& path) {
@@ -97,8 +120,8 @@ bool PathIsFolder(const QString& path) {
 }
 
 void EnsureDataFolders(const QString& appFolder) {
-  QDir().mkpath(appFolder + "Jobs");
-  QDir().mkpath(appFolder + "Report");
+  MakePrivateFolder(appFolder + "Jobs", true);
+  MakePrivateFolder(appFolder + "Report", true);
 }
 
 }  // namespace corvane

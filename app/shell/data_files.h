@@ -12,11 +12,12 @@ namespace corvane {
 std::optional<QByteArray> ReadWholeFile(const QString& path);
 
 // Replaces `path` with `bytes` (temporary file in the same folder, then a move).
-// Returns false, leaving the old file as it was, when anything fails.
+// The new file is readable and writable by its owner only (0600). Returns
+// false, leaving the old file as it was, when anything fails.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // Replaces `path` with `bytes` through `temporary` (a file of the same folder):
-// written, flushed to the disk, then renamed over `path` in one step. Returns 0,
+// written (mode 0600), flushed to the disk, then renamed over `path` in one step. Returns 0,
 // or the errno value of the step that failed; `path` is then as it was and
 // `temporary` is gone. `failStep` (tests) fails the given step with EIO: 1 the
 // open, 2 the write, 3 the flush, 4 the rename.
@@ -24,9 +25,9 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& tem
                 int failStep = 0);
 
 // The folder the program file is in, with a trailing '/', when it can be
-// written and is not an installed copy's (share/corvane beside it); otherwise
-// the per-user data folder ($XDG_DATA_HOME/Corvane/ or ~/.local/share/Corvane/),
-// made when missing.
+// written, belongs to the effective user and is not an installed copy's
+// (share/corvane beside it); otherwise the per-user data folder
+// ($XDG_DATA_HOME/Corvane/ or ~/.local/share/Corvane/), made private when missing.
 QString ComputeAppFolder(const QString& programFolder, const QString& dataHome);
 
 enum class ItemKind { File = 1, Folder = 2 };
@@ -39,12 +40,21 @@ bool ItemExists(ItemKind kind, const QString& path);
 // never its target.
 bool PathIsFolder(const QString& path);
 
-// Makes the Jobs and Report folders of `appFolder` where missing; errors ignored.
+// Makes `path` and the folders above it where missing, each with mode 0700;
+// with `closeExisting` (a folder that is Corvane's alone) also closes an
+// existing `path` of the effective user to others. Returns whether `path` is a
+// folder now.
+bool MakePrivateFolder(const QString& path, bool closeExisting = false);
+
+// Makes the Jobs and Report folders of `appFolder` private (MakePrivateFolder);
+// errors ignored.
 void EnsureDataFolders(const QString& appFolder);
 
-// $XDG_DATA_HOME, or ~/.local/share.
+// $XDG_DATA_HOME, or ~/.local/share, of the effective user: under sudo with
+// another user's HOME, root's own (EffectiveUserFolder), so no file of
+// another user is ever made or changed.
 QString DataHome();
-// $XDG_CONFIG_HOME, or ~/.config.
+// $XDG_CONFIG_HOME, or ~/.config, of the effective user, in the same way.
 QString ConfigHome();
 
 }  // namespace corvane

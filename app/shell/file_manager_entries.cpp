@@ -35,12 +35,11 @@ QString ShellQuoted(const QString& path) {
 }
 
 bool WriteExecutable(const QString& path, const QByteArray& content) {
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
   if (ReplaceFile(path, content, path + ".tmp") != 0) return false;
-  // Dolphin runs service menus of the user's folder only when executable.
-  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                         QFile::ExeOther);
+  // Dolphin runs service menus of the user's folder only when executable; the
+  // user alone needs to.
+  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data_files.h"
 #include "dialog_frame.h"
 
 namespace corvane {
@@ -102,8 +103,7 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
 }
 
 void WelcomeWindow::done(int result) {
-  QFile marker(app_folder_ + "sfrun.dat");
-  if (marker.open(QIODevice::WriteOnly)) marker.close();  // errors are of no consequence
+  (void)WriteWholeFile(app_folder_ + "sfrun.dat", {});  // errors are of no consequence
   QDialog::done(result);
 }
 
