@@ -140,6 +140,15 @@ class PURGEWELL_API Platform {
   // Removes the empty folder `name` of `folder`. Returns 0 or an errno value.
   [[nodiscard]] virtual int RemoveFolder(int folder, const std::string& name) = 0;
 
+  // Opens the entry `name` of `folder` itself, whatever it is, a symbolic link
+  // included (never followed), only to describe it (Describe) and change its
+  // mode (AddOwnerWrite); it cannot be read or written through. The caller
+  // closes it with Close.
+  [[nodiscard]] virtual Result<int> OpenEntry(int folder, const std::string& name) = 0;
+  // Adds the owner's write permission to the entry open as `fd` (from OpenEntry).
+  // Returns 0 or an errno value.
+  [[nodiscard]] virtual int AddOwnerWrite(int fd) = 0;
+
   // The process's current folder.
   [[nodiscard]] virtual Result<std::string> CurrentDirectory() = 0;
   // The absolute path, links resolved, of the folder open as `fd` (an anchor).
@@ -255,6 +264,10 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   int RemoveFolder(int folder, const std::string& name) override {
     return target_->RemoveFolder(folder, name);
   }
+  Result<int> OpenEntry(int folder, const std::string& name) override {
+    return target_->OpenEntry(folder, name);
+  }
+  int AddOwnerWrite(int fd) override { return target_->AddOwnerWrite(fd); }
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
   Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }
   Result<StorageInfo> Storage(int fd) override { return target_->Storage(fd); }

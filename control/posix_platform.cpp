@@ -322,6 +322,22 @@ class PosixPlatform final : public Platform {
     return Retry([&] { return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); }) == 0 ? 0 : errno;
   }
 
+  Result<int> OpenEntry(int folder, const std::string& name) override {
+    const int fd = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Result<int>::Fail(errno);
+    return {fd, 0};
+  }
+
+  int AddOwnerWrite(int fd) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if ((st.st_mode & S_IWUSR) != 0) return 0;
+    // A descriptor that can only name the entry (O_PATH) takes no fchmod; its
+    // /proc link leads to exactly that entry, not to whatever has its name now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::chmod(self.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+  }
+
   Result<std::string> CurrentDirectory() override {
     std::string buffer(4096, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "low32.h"
+#include "owner_write.h"
 #include "pattern_buffers.h"
 #include "storage.h"
 
@@ -95,11 +96,9 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   if (info.type == EntryType::Directory) return;
   ReportProgress = true;
   CurrentFileName = path;
-  if (info.mount != folderMount || info.mountRoot) {
-    // Mounted here from elsewhere (a file bind mount): not this folder's data.
-    ReportEntryError(EXDEV, path, kOtherMountText);
-  } else if (info.type == EntryType::Regular && info.links > 1) {
-    ReportEntryError(EMLINK, path, kHardLinkText);
+  if (const int foreign = ForeignEntry(info, folderMount)) {
+    // Mounted here from elsewhere (a file bind mount), or data with other names.
+    ReportEntryError(foreign, path, foreign == EXDEV ? kOtherMountText : kHardLinkText);
   } else if (info.type == EntryType::Regular) {
     OverwriteThroughFile(folder, name, path, info);
   } else {
@@ -136,12 +135,8 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     ReportEntryError(ESTALE, path, kReplacedText);
     return;
   }
-  if (self.value.mount != found.mount) {
-    ReportEntryError(EXDEV, path, kOtherMountText);
-    return;
-  }
-  if (self.value.links > 1) {
-    ReportEntryError(EMLINK, path, kHardLinkText);
+  if (const int foreign = ForeignEntry(self.value, found.mount)) {
+    ReportEntryError(foreign, path, foreign == EXDEV ? kOtherMountText : kHardLinkText);
     return;
   }
   const uint64_t size = opened.value.size;

@@ -1,47 +1,22 @@
 #include "folder_count.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "native_path.h"
+#include "owner_write.h"
+#include "platform.h"
 #include "wildcard.h"
 
 namespace corvane {
 namespace {
 
-// Opens `name` of `folder` without following a final link, as what it is
-// expected to be; -1 when it is something else or cannot be opened.
-int OpenEntry(int folder, const char* name, bool directory) {
-  const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (directory ? O_DIRECTORY : 0);
-  const int fd = ::openat(folder, name, flags);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || (directory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-void AddOwnerWrite(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && !(st.st_mode & S_IWUSR))
-    ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
-}
-
-uint64_t MountOf(int fd) {
-  struct statx sx {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0) return 0;
-  return (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id
-                                      : (uint64_t{sx.stx_dev_major} << 32 | sx.stx_dev_minor);
-}
+using purgewell::Descriptor;
+using purgewell::EntryInfo;
+using purgewell::EntryType;
+using purgewell::Platform;
 
 // Calls `tick` after every 256 entries looked at.
 struct Ticker {
@@ -52,70 +27,84 @@ struct Ticker {
   }
 };
 
-int64_t CountIn(int fd, const std::string& mask, bool recurse, uint64_t mount, Ticker& ticker) {
-  const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return 0;
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
-    return 0;
-  }
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type);
-  }
-  ::closedir(dir);
-
+// The walk of the control: links never followed, other mounts never entered,
+// and a file is only made writable where the control would shred it.
+int64_t CountIn(Platform& platform, int fd, const std::string& mask, bool recurse,
+                uint64_t mount, Ticker& ticker) {
+  const auto names = platform.ReadFolder(fd);
+  if (!names.ok()) return 0;
+  const bool whole_tree = mask == "*.*";
   int64_t count = 0;
-  for (const auto& [name, type] : entries) {
+  for (const std::string& name : names.value) {
     ticker.Entry();
-    struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && purgewell::MatchesPattern(name, mask)) {
-      if (const int file = OpenEntry(fd, name.c_str(), false); file >= 0) {
-        AddOwnerWrite(file);
-        ::close(file);
-      }
+    const auto found = platform.Lookup(fd, name);
+    if (!found.ok()) continue;
+    if (found.value.type == EntryType::Regular && purgewell::MatchesPattern(name, mask)) {
+      (void)purgewell::GrantOwnerWrite(platform, fd, mount, name, false);
       ++count;
-    } else if (S_ISDIR(st.st_mode) && recurse) {
-      const int sub = OpenEntry(fd, name.c_str(), true);
-      if (sub < 0) continue;
-      if (MountOf(sub) == mount) {
-        if (mask == "*.*") {
-          AddOwnerWrite(fd);
-          AddOwnerWrite(sub);
-        }
-        count += CountIn(sub, mask, recurse, mount, ticker);
-      }
-      ::close(sub);
+    } else if (found.value.type == EntryType::Directory && recurse &&
+               purgewell::ForeignEntry(found.value, mount) == 0) {
+      const auto sub = platform.OpenFolder(fd, name);
+      if (!sub.ok()) continue;
+      Descriptor folder(platform, sub.value);
+      const auto self = platform.Describe(folder.get());
+      if (!self.ok() || !self.value.SameEntry(found.value) || self.value.mount != mount) continue;
+      // The whole tree goes, folders too: each must let its entries be removed.
+      if (whole_tree) (void)purgewell::GrantOwnerWrite(platform, fd, mount, name, true);
+      count += CountIn(platform, folder.get(), mask, recurse, mount, ticker);
     }
   }
   return count;
+}
+
+// The folder above `path` opened as an anchor, its mount, and the last name.
+struct Anchored {
+  std::optional<Descriptor> folder;
+  uint64_t mount = 0;
+  std::string name;
+};
+
+Anchored AnchorOf(Platform& platform, const QString& path) {
+  Anchored anchored;
+  const std::string native = PathStdString(path);
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos || slash + 1 == native.size()) return anchored;
+  const auto opened = platform.OpenAnchor(slash == 0 ? "/" : native.substr(0, slash));
+  if (!opened.ok()) return anchored;
+  Descriptor folder(platform, opened.value);
+  const auto here = platform.Describe(folder.get());
+  if (!here.ok()) return anchored;
+  anchored.folder.emplace(std::move(folder));
+  anchored.mount = here.value.mount;
+  anchored.name = native.substr(slash + 1);
+  return anchored;
 }
 
 }  // namespace
 
 int64_t CountFolderFiles(const QString& folder, const QString& mask, bool recurse,
                          const std::function<void()>& tick) {
-  const int fd =
-      ::open(PathBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const std::shared_ptr<Platform> platform = purgewell::MakePosixPlatform();
+  const auto opened = platform->OpenAnchor(PathStdString(folder));
+  if (!opened.ok()) return 0;
+  Descriptor fd(*platform, opened.value);
+  const auto listed = platform->OpenFolder(fd.get(), ".");
+  if (!listed.ok()) return 0;
+  Descriptor top(*platform, listed.value);
+  const auto self = platform->Describe(top.get());
+  if (!self.ok()) return 0;
+  const std::string pattern = PathStdString(mask);
+  if (pattern == "*.*") ClearAttributes(folder, true);
   Ticker ticker{tick};
-  const int64_t count = CountIn(fd, PathStdString(mask), recurse, MountOf(fd), ticker);
-  ::close(fd);
-  return count;
+  return CountIn(*platform, top.get(), pattern, recurse, self.value.mount, ticker);
 }
 
-void ClearAttributes(const QString& path) {
-  const QByteArray bytes = PathBytes(path);
-  struct stat st {};
-  if (::lstat(bytes.constData(), &st) != 0) return;
-  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
-  const int fd = OpenEntry(AT_FDCWD, bytes.constData(), S_ISDIR(st.st_mode));
-  if (fd < 0) return;
-  AddOwnerWrite(fd);
-  ::close(fd);
+void ClearAttributes(const QString& path, bool folder) {
+  const std::shared_ptr<Platform> platform = purgewell::MakePosixPlatform();
+  Anchored anchored = AnchorOf(*platform, path);
+  if (!anchored.folder) return;
+  (void)purgewell::GrantOwnerWrite(*platform, anchored.folder->get(), anchored.mount,
+                                   anchored.name, folder);
 }
 
 }  // namespace corvane

@@ -10,9 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "owner_write.h"
 #include "shred_engine.h"
 #include "test_support.h"
 
@@ -109,6 +112,81 @@ TEST_F(TrustTest, FileWithAnotherHardLinkIsKeptInEveryOperation) {
 }
 
 // A platform on which chosen folders cannot be listed or opened.
+// Between the look at a read-only file and the change of its mode, the name
+// is swapped for an outside read-only file (by rename, or for a link): the
+// outside file keeps its mode.
+class SwapBeforeOpen final : public PlatformWrapper {
+ public:
+  using PlatformWrapper::PlatformWrapper;
+  Result<int> OpenEntry(int folder, const std::string& name) override {
+    if (swap) std::exchange(swap, nullptr)();
+    return PlatformWrapper::OpenEntry(folder, name);
+  }
+  std::function<void()> swap;
+};
+
+TEST(GrantOwnerWriteTest, ChangesOnlyTheEntryLookedAtAndOnlyWhereItWouldBeShredded) {
+  TempDir dir;
+  auto platform = std::make_shared<SwapBeforeOpen>(MakePosixPlatform());
+  const Result<int> opened = platform->OpenAnchor(dir.path());
+  ASSERT_TRUE(opened.ok());
+  Descriptor folder(*platform, opened.value);
+  const uint64_t mount = platform->Describe(folder.get()).value.mount;
+  auto mode_of = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  auto read_only = [&](const std::string& name) {
+    WriteFile(dir / name, name);
+    ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
+  };
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0555), 0);
+  read_only("plain");
+  read_only("outside");
+  read_only("linked");
+  ASSERT_EQ(::link((dir / "linked").c_str(), (dir / "second-name").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "symlink").c_str()), 0);
+
+  struct Case {
+    const char* name;
+    bool folders;
+    int result;
+    const char* changed;  // the entry whose mode must now be 0644 (0755), or none
+  };
+  const Case cases[] = {
+      {"plain", false, 0, "plain"},
+      {"second-name", false, EMLINK, nullptr},
+      {"symlink", false, ELOOP, nullptr},
+      {"sub", false, EISDIR, nullptr},
+      {"sub", true, 0, "sub"},
+      {"missing", false, ENOENT, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GrantOwnerWrite(*platform, folder.get(), mount, c.name, c.folders), c.result);
+  }
+  EXPECT_EQ(mode_of(dir / "plain"), 0644u);
+  EXPECT_EQ(mode_of(dir / "sub"), 0755u);
+  EXPECT_EQ(mode_of(dir / "linked"), 0444u);
+  EXPECT_EQ(mode_of(dir / "outside"), 0444u);
+
+  // Swapped between the look and the change.
+  read_only("victim");
+  platform->swap = [&] {
+    ASSERT_EQ(::rename((dir / "outside").c_str(), (dir / "victim").c_str()), 0);
+  };
+  EXPECT_EQ(GrantOwnerWrite(*platform, folder.get(), mount, "victim", false), ESTALE);
+  EXPECT_EQ(mode_of(dir / "victim"), 0444u);
+  read_only("victim2");
+  platform->swap = [&] {
+    ASSERT_EQ(::unlink((dir / "victim2").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "linked").c_str(), (dir / "victim2").c_str()), 0);
+  };
+  EXPECT_EQ(GrantOwnerWrite(*platform, folder.get(), mount, "victim2", false), ESTALE);
+  EXPECT_EQ(mode_of(dir / "linked"), 0444u);
+}
+
 class LockedFolders final : public PlatformWrapper {
  public:
   LockedFolders() : PlatformWrapper(MakePosixPlatform()) {}

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QDir>
 
 #include "app_test_support.h"
@@ -61,6 +63,57 @@ TEST(FolderCountTest, ClearAttributesGivesTheOwnerWriteAndLeavesLinksAlone) {
   EXPECT_TRUE(st.st_mode & S_IWUSR);
   ASSERT_EQ(::stat((dir / "target").c_str(), &st), 0);
   EXPECT_FALSE(st.st_mode & S_IWUSR);  // the link's target is never touched
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Only what the control will shred is made writable: an outside file reached
+// through a hard link, or mounted into the folder from elsewhere, keeps its
+// mode whether it is a file row or inside a folder item.
+TEST(FolderCountTest, NothingOutsideTheTargetChangesItsMode) {
+  TempDir dir;
+  TempDir outside;
+  const std::string tree = dir / "tree";
+  ASSERT_TRUE(QDir().mkpath(Q(tree + "/sub")));
+  WriteFile(outside / "kept.txt", "k");
+  ASSERT_EQ(::chmod((outside / "kept.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::link((outside / "kept.txt").c_str(), (tree + "/sub/hard.txt").c_str()), 0);
+  WriteFile(tree + "/sub/own.txt", "o");
+  ASSERT_EQ(::chmod((tree + "/sub/own.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((tree + "/sub").c_str(), 0555), 0);
+
+  ClearAttributes(Q(tree + "/sub/hard.txt"));  // as a file row
+  EXPECT_EQ(ModeOf(outside / "kept.txt"), 0444u);
+  EXPECT_EQ(CountFolderFiles(Q(tree), "*.*", true), 2);
+  EXPECT_EQ(ModeOf(outside / "kept.txt"), 0444u);
+  EXPECT_EQ(ModeOf(tree + "/sub/own.txt"), 0644u);
+  EXPECT_EQ(ModeOf(tree + "/sub"), 0755u);
+
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "bind mounts need root";
+  }
+  WriteFile(outside / "mounted.txt", "m");
+  ASSERT_EQ(::chmod((outside / "mounted.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((outside.path()).c_str(), 0555), 0);
+  WriteFile(tree + "/bound.txt", "b");
+  ASSERT_TRUE(QDir().mkpath(Q(tree + "/boundfolder")));
+  ASSERT_EQ(::system(("mount --bind " + (outside / "mounted.txt") + " " + tree + "/bound.txt")
+                         .c_str()),
+            0);
+  ASSERT_EQ(::system(("mount --bind " + outside.path() + " " + tree + "/boundfolder").c_str()),
+            0);
+  ClearAttributes(Q(tree + "/bound.txt"));
+  CountFolderFiles(Q(tree), "*.*", true);
+  EXPECT_EQ(ModeOf(outside / "mounted.txt"), 0444u);
+  EXPECT_EQ(ModeOf(outside.path()), 0555u);
+  EXPECT_EQ(ModeOf(outside / "kept.txt"), 0444u);
+  EXPECT_EQ(::system(("umount " + tree + "/boundfolder").c_str()), 0);
+  EXPECT_EQ(::system(("umount " + tree + "/bound.txt").c_str()), 0);
+  ASSERT_EQ(::chmod((outside.path()).c_str(), 0755), 0);
 }
 
 }  // namespace
