@@ -15,8 +15,11 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "data_files.h"
 #include "file_manager_entries.h"
+#include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
@@ -56,7 +59,10 @@ void WipeTrash() {
   auto executor = std::make_shared<corvane::QtHostExecutor>();
   auto control = corvane::CreateShredderControl(executor, QCoreApplication::applicationDirPath());
   control->SetWritePlan(purgewell::WritePlan::Fast);
-  corvane::TrashWiper wiper(*control, corvane::DataHome() + "/Trash", PreferredPasses());
+  corvane::TrashWiper wiper(
+      *control,
+      corvane::TrashFolders(corvane::DataHome() + "/Trash", corvane::ReadMountInfo(), ::geteuid()),
+      PreferredPasses());
   const int total = static_cast<int>(wiper.Entries().size());
   if (total == 0) {
     QMessageBox::information(nullptr, "Wipe Trash", "The Trash is empty.");

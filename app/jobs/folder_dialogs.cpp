@@ -41,11 +41,7 @@ bool MaskIsProper(const QString& mask) {
 bool IsDriveRoot(const QString& folder) {
   QString path = QDir::cleanPath(folder);
   if (path == "/") return true;
-  for (const QString& line : ReadMountInfo().split('\n', Qt::SkipEmptyParts)) {
-    const QStringList fields = line.split(' ');
-    if (fields.size() > 4 && UnescapeMountField(fields[4]) == path) return true;
-  }
-  return false;
+  return MountPoints(ReadMountInfo()).contains(path);
 }
 
 AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& preselect,

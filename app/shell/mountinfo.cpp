@@ -23,6 +23,15 @@ QString UnescapeMountField(const QString& field) {
   return PathFromBytes(out);
 }
 
+QStringList MountPoints(const QString& mountInfo) {
+  QStringList points;
+  for (const QString& line : mountInfo.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(' ');
+    if (fields.size() > 4) points << UnescapeMountField(fields[4]);
+  }
+  return points;
+}
+
 QString ReadMountInfo() {
   QFile file("/proc/self/mountinfo");
   if (!file.open(QIODevice::ReadOnly)) return {};

@@ -14,7 +14,9 @@
 
 #include "app_test_support.h"
 #include "data_files.h"
+#include "disk_image.h"
 #include "file_manager_entries.h"
+#include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "trash_wiper.h"
@@ -38,7 +40,7 @@ class TrashTest : public ::testing::Test {
               "[Trash Info]\nPath=/home/x/" + name + "\n");
   }
   TrashResult Wipe(const std::function<bool(int, int, const QString&)>& progress = {}) {
-    TrashWiper wiper(control, Q(dir / "Trash"), 1);
+    TrashWiper wiper(control, {Q(dir / "Trash")}, 1);
     return wiper.WipeAll(progress);
   }
   TempDir dir;
@@ -75,7 +77,7 @@ TEST_F(TrashTest, NamesThatAreNotUtf8AreWipedAndCounted) {
   WriteFile(dir / "Trash/files/linked\xfe", "two names");
   ASSERT_EQ(::link((dir / "Trash/files/linked\xfe").c_str(), (dir / "elsewhere").c_str()), 0);
   Trashed("linked\xfe");
-  TrashWiper wiper(control, Q(dir / "Trash"), 1);
+  TrashWiper wiper(control, {Q(dir / "Trash")}, 1);
   ASSERT_EQ(wiper.Entries().size(), 2);
   const TrashResult result = wiper.WipeAll();
   EXPECT_FALSE(Exists(dir / "Trash/files/bad\xffname.txt"));
@@ -104,11 +106,110 @@ TEST_F(TrashTest, AnEntryTheControlKeepsKeepsItsRecordAndIsReported) {
   EXPECT_FALSE(Exists(dir / "Trash/info/plain.txt.trashinfo"));
 }
 
+// A mountinfo line for the mount point `point`.
+QString MountLine(const std::string& point) {
+  return "36 25 8:1 / " + Q(point) + " rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+}
+
+// Which folders of a mounted file system count as the user's Trash: the
+// specification's own checks, and each folder only once.
+TEST(TrashFoldersTest, EveryMountsTrashOfTheUserAndNoneThatCouldBeAnotherUsers) {
+  TempDir dir;
+  const uid_t uid = ::geteuid();
+  const std::string id = std::to_string(uid);
+  struct Case {
+    const char* name;
+    const char* shared;   // how $topdir/.Trash is: "sticky", "plain", "link", or none
+    const char* own;      // how $topdir/.Trash/$uid is: "dir", "link", "other user", none
+    const char* perUser;  // how $topdir/.Trash-$uid is: "dir", "link", "other user", none
+    QStringList found;    // below $topdir
+  };
+  const Case cases[] = {
+      {"both kinds", "sticky", "dir", "dir", {"/.Trash/" + Q(id), "/.Trash-" + Q(id)}},
+      {".Trash not sticky", "plain", "dir", nullptr, {}},
+      {".Trash a link", "link", "dir", nullptr, {}},
+      {"the user's folder a link", "sticky", "link", "link", {}},
+      {"another user's folders", "sticky", "other user", "other user", {}},
+      {"no Trash at all", nullptr, nullptr, nullptr, {}},
+  };
+  QString mounts;
+  int n = 0;
+  std::vector<std::pair<std::string, QStringList>> expected;
+  for (const Case& c : cases) {
+    if ((std::string(c.own ? c.own : "") == "other user") && uid != 0) {
+      std::printf("skipped \"%s\": needs root to make another user's folder\n", c.name);
+      continue;
+    }
+    const std::string top = dir / ("mount" + std::to_string(n++));
+    ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((top + ".elsewhere").c_str(), 01777), 0);
+    auto make = [&](const std::string& path, const char* how, mode_t mode) {
+      if (how == nullptr) return;
+      const std::string kind = how;
+      if (kind == "link") {
+        ASSERT_EQ(::symlink((top + ".elsewhere").c_str(), path.c_str()), 0);
+        return;
+      }
+      ASSERT_EQ(::mkdir(path.c_str(), mode), 0);
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      if (kind == "other user") {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+      }
+    };
+    make(top + "/.Trash", c.shared, std::string(c.shared ? c.shared : "") == "sticky" ? 01777 : 0777);
+    if (c.shared != nullptr && std::string(c.shared) != "link") {
+      make(top + "/.Trash/" + id, c.own, 0700);
+    }
+    make(top + "/.Trash-" + id, c.perUser, 0700);
+    mounts += MountLine(top);
+    QStringList found;
+    for (const QString& below : c.found) found << Q(top) + below;
+    expected.emplace_back(c.name, found);
+  }
+  ASSERT_EQ(::mkdir((dir / "home-trash").c_str(), 0700), 0);
+  // A mount seen twice (a bind mount of the same folder) gives its Trash once.
+  mounts += MountLine(dir / "mount0");
+  const QStringList folders = TrashFolders(Q(dir / "home-trash"), mounts, uid);
+  QStringList all = {Q(dir / "home-trash")};
+  for (const auto& [name, found] : expected) all += found;
+  EXPECT_EQ(folders, all);
+}
+
+// A file trashed from a second file system is wiped with the rest, and its
+// data leaves that disk; the result counts it.
+TEST(TrashFoldersTest, ATrashOnAnotherFileSystemIsWipedToo) {
+  TempDir dir;
+  purgewell::testing::LoopImage image(dir, "ext4", 16);
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const std::string id = std::to_string(::geteuid());
+  const std::string trash = image.mountPoint() + "/.Trash-" + id;
+  ASSERT_TRUE(QDir().mkpath(Q(trash + "/files")));
+  ASSERT_TRUE(QDir().mkpath(Q(trash + "/info")));
+  ASSERT_EQ(::chmod(trash.c_str(), 0700), 0);
+  const std::string marker = purgewell::testing::UniqueMarker();
+  WriteFile(trash + "/files/plans.odt", std::string(8192, 'p') + marker);
+  WriteFile(trash + "/info/plans.odt.trashinfo", "[Trash Info]\nPath=/media/x/plans.odt\n");
+  ASSERT_TRUE(QDir().mkpath(Q(dir / "home/Trash/files")));
+  WriteFile(dir / "home/Trash/files/home.txt", "h");
+
+  purgewell::CPurgewellCtrl control{std::make_shared<purgewell::PlainExecutor>()};
+  TrashWiper wiper(control, TrashFolders(Q(dir / "home/Trash"), ReadMountInfo(), ::geteuid()), 1);
+  EXPECT_EQ(wiper.Entries().size(), 2);
+  const TrashResult result = wiper.WipeAll();
+  EXPECT_EQ(result.wiped, 2);
+  EXPECT_EQ(result.remaining, 0);
+  EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join("\n").toStdString();
+  EXPECT_FALSE(Exists(trash + "/files/plans.odt"));
+  EXPECT_FALSE(Exists(trash + "/info/plans.odt.trashinfo"));
+  ASSERT_TRUE(image.Unmount());
+  EXPECT_FALSE(image.ImageContains(marker));
+}
+
 TEST_F(TrashTest, ATrashThatIsALinkIsLeftAloneAndCancelStops) {
   TempDir other;
   ASSERT_EQ(::mkdir((other / "files").c_str(), 0700), 0);
   WriteFile(other / "files/precious.txt", "not in any trash");
-  TrashWiper linked(control, Q(other.path()) + "/Trash", 1);
+  TrashWiper linked(control, {Q(other.path()) + "/Trash"}, 1);
   ASSERT_EQ(::mkdir((other / "Trash").c_str(), 0700), 0);
   ASSERT_EQ(::symlink((other / "files").c_str(), (other / "Trash/files").c_str()), 0);
   EXPECT_TRUE(linked.Entries().isEmpty());
