@@ -135,6 +135,7 @@ QVariant JobModel::headerData(int section, Qt::Orientation orientation, int role
 bool JobModel::Append(JobItem item) {
   if (locked()) return false;
   beginInsertRows({}, size(), size());
+  ++path_rows_[item.Path];
   rows_.push_back(std::move(item));
   endInsertRows();
   return true;
@@ -143,6 +144,8 @@ bool JobModel::Append(JobItem item) {
 bool JobModel::RemoveAt(int i) {
   if (locked() || i < 0 || i >= size()) return false;
   beginRemoveRows({}, i, i);
+  const auto counted = path_rows_.find(row(i).Path);
+  if (--counted.value() == 0) path_rows_.erase(counted);
   rows_.erase(rows_.begin() + i);
   endRemoveRows();
   return true;
@@ -152,6 +155,7 @@ bool JobModel::Clear() {
   if (locked()) return false;
   beginResetModel();
   rows_.clear();
+  path_rows_.clear();
   endResetModel();
   return true;
 }
@@ -185,13 +189,6 @@ void JobModel::SetPartlyOverwritten(int i) {
 JobRowView JobModel::Row(int i) const {
   const JobItem& item = row(i);
   return {item.Path, item.SizeText, item.Mask, item.SubFolders, item.missing};
-}
-
-bool JobModel::Contains(const QString& path) const {
-  for (const JobItem& item : rows_) {
-    if (item.Path == path) return true;
-  }
-  return false;
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <vector>
@@ -85,13 +86,16 @@ class JobModel final : public QAbstractTableModel, public JobRowsView {
   // JobRowsView.
   int RowCount() const override { return size(); }
   JobRowView Row(int i) const override;
-  // Whether a row's Path is exactly `path` (Linux names are case-sensitive).
-  bool Contains(const QString& path) const;
+  // Whether a row's Path is exactly `path` (Linux names are case-sensitive); in
+  // constant time, so adding many paths one by one stays linear.
+  bool Contains(const QString& path) const { return path_rows_.contains(path); }
 
   IconCache& icons() { return icons_; }
 
  private:
   std::vector<JobItem> rows_;
+  // How many rows have each path (a job file may list one twice).
+  QHash<QString, int> path_rows_;
   IconCache icons_;
   const RunLock* run_lock_;
   JobState* job_;

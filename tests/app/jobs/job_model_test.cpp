@@ -27,5 +27,37 @@ TEST(JobModelTest, ModelKeepsTheItemModelContract) {
   EXPECT_EQ(model.rowCount(), 0);
 }
 
+// The rows' paths are looked up in a set kept with the rows: it must follow
+// every change, a path listed twice (an old job file) included.
+TEST(JobModelTest, ContainsFollowsEveryChange) {
+  JobModel model;
+  JobItem twice;
+  twice.Path = "/data/twice.txt";
+  model.Append(twice);
+  model.Append(twice);
+  AddFolderRow(model, "/data/folder", "*.*", "Yes");
+  EXPECT_TRUE(model.Contains("/data/twice.txt"));
+  EXPECT_FALSE(model.Contains("/data/TWICE.txt"));  // names are case-sensitive
+  model.RemoveAt(0);
+  EXPECT_TRUE(model.Contains("/data/twice.txt"));  // the second row still has it
+  model.RemoveAt(0);
+  EXPECT_FALSE(model.Contains("/data/twice.txt"));
+  EXPECT_TRUE(model.Contains("/data/folder"));
+  model.SetFolderSettings(0, "*.doc", "No");
+  EXPECT_TRUE(model.Contains("/data/folder"));
+
+  RunLock lock;
+  JobModel locked(nullptr, &lock);
+  AddFileRow(locked, "/data/a");
+  {
+    RunLock::Hold hold = lock.Take(RunKind::WipeNow);
+    EXPECT_FALSE(locked.RemoveAt(0));
+    EXPECT_FALSE(locked.Clear());
+  }
+  EXPECT_TRUE(locked.Contains("/data/a"));
+  locked.Clear();
+  EXPECT_FALSE(locked.Contains("/data/a"));
+}
+
 }  // namespace
 }  // namespace corvane::testing
