@@ -5,11 +5,6 @@
 #include "job_rows.h"
 
 namespace corvane {
-namespace {
-
-constexpr int kMaxRows = 32767;  // rows are counted in 16 bits when saved
-
-}  // namespace
 
 JobCommandStates ComputeJobCommands(const QString& jobName, const JobModel& model,
                                     int selectedRow) {
@@ -70,8 +65,9 @@ bool JobFileStore::ReadJobFile() {
 
 bool JobFileStore::WriteJobFile() {
   if (job_.CurrentJobName.isEmpty()) return false;
-  if (model_.size() > kMaxRows || !WriteWholeFile(app_.JobPath(job_.CurrentJobName),
-                                                  SerializeJob(job_.JobLastRun, model_.rows()))) {
+  // The file holds one line per row and counts none: any number of rows is saved.
+  if (!WriteWholeFile(app_.JobPath(job_.CurrentJobName),
+                      SerializeJob(job_.JobLastRun, model_.rows()))) {
     prompt_.Ask(owner_, "Error", kSaveJobError, PromptIcon::Exclamation, PromptButtons::Ok);
     return false;
   }

@@ -124,6 +124,19 @@ TEST_F(JobSessionTest, SavedJobReadsBackWithMissingItemsDimmed) {
   EXPECT_TRUE(prompt.asked.empty());
 }
 
+// A job of more rows than 16 bits count is saved and read back whole.
+TEST_F(JobSessionTest, AJobOfManyRowsIsSavedWhole) {
+  const int rows = 40000;
+  for (int i = 0; i < rows; ++i) AddFileRow(model, QString("/data/file%1.txt").arg(i));
+  state.job.CurrentJobName = "Large";
+  ASSERT_TRUE(session.WriteJobFile());
+  EXPECT_TRUE(prompt.asked.empty());
+  model.Clear();
+  ASSERT_TRUE(session.ReadJobFile());
+  ASSERT_EQ(model.size(), rows);
+  EXPECT_EQ(model.row(rows - 1).Path, QString("/data/file%1.txt").arg(rows - 1));
+}
+
 TEST_F(JobSessionTest, UnreadableJobLeavesAnEmptyUntitledJob) {
   // Cut short, or with a relative line (it would name a file in whatever
   // folder the program happens to run in).
