@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 #include "native_path.h"
 
@@ -56,6 +57,9 @@ std::optional<SettingsRecord> SettingsRecord::Parse(const QByteArray& bytes) {
                       &r.ReportFontSize,       &r.HideNewJobNotice, &r.LastSubFolders,
                       &r.LoadManagerAtStartup, &r.MenuVisualStyles, &r.ProgressBarVisualStyles};
   for (int i = 0; i < 9; ++i) *flags[i] = Get16(bytes, 304 + 2 * i);
+  // Within what the Preferences offer: a damaged or hand-made size would make
+  // the report unreadable or its PDF enormous.
+  r.ReportFontSize = std::clamp<int16_t>(r.ReportFontSize, kMinReportFontSize, kMaxReportFontSize);
   return r;
 }
 

@@ -58,6 +58,9 @@ struct WindowRect {
 
 // Passes a wipe may use; a stored value outside this range is damage.
 inline constexpr int32_t kMinPasses = 1;
+// The report's type sizes the Preferences offer run from 8 to 12 points.
+inline constexpr int16_t kMinReportFontSize = 8;
+inline constexpr int16_t kMaxReportFontSize = 12;
 inline constexpr int32_t kMaxPasses = 99;
 
 }  // namespace corvane

@@ -112,6 +112,14 @@ TEST(SettingsFilesTest, UnusualButHarmlessValuesAreKept) {
   // A missing Settings2.dat is made empty and reads as zeros.
   EXPECT_EQ(Bytes(app + "Settings2.dat"), QByteArray());
   EXPECT_TRUE(loaded.rect.allZero());
+
+  // A report type size beyond what the Preferences offer is brought within it.
+  const std::pair<int16_t, int16_t> sizes[] = {{400, 12}, {13, 12}, {7, 8}, {0, 8}, {-5, 8}};
+  for (const auto& [stored, used] : sizes) {
+    record.ReportFontSize = stored;
+    ASSERT_TRUE(SaveSettingsRecord(app, record));
+    EXPECT_EQ(LoadSettings(app, false).record.ReportFontSize, used) << stored;
+  }
 }
 
 TEST(SettingsFilesTest, UnwritableFolderKeepsTheDefaultsInMemory) {
