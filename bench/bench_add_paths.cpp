@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
       bench::Time([&] { assembled.jobs->session().AddDroppedPaths(paths); }).seconds;
   std::printf("%d paths added in %.3f s (goal: 40,000 within 1 s); %d rows\n", files, seconds,
               rows);
-  std::printf("the same %d paths again (all in the job already): %.3f s; %d rows\n", files,
-              again, assembled.jobs->model().size());
+  std::printf("the same %d paths again (all in the job already): %.3f s; %d rows\n", files, again,
+              assembled.jobs->model().size());
   const bool ok = rows == files && assembled.jobs->model().size() == files;
   QDir(base).removeRecursively();
   return ok ? 0 : 1;

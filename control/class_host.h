@@ -27,9 +27,9 @@ struct CreatedControl {
 // registered, else `fallbackLibrary`. A registry file is read only when it
 // belongs to the effective user and no one else can change it, and a library
 // it names is loaded only when TrustedFile allows it: a registration can never
-// lead this process to code another user could have put there. A library is only used when it is the
-// copy this process already runs (the same file); another copy is never loaded
-// beside it, since the host's calls go to the copy it was built with.
+// lead this process to code another user could have put there. A library is only used when it is
+// the copy this process already runs (the same file); another copy is never loaded beside it, since
+// the host's calls go to the copy it was built with.
 PURGEWELL_API CreatedControl CreateControlByClass(const std::string& clsidOrProgId,
                                                   std::shared_ptr<HostExecutor> host,
                                                   const std::string& fallbackLibrary);

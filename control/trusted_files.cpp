@@ -50,8 +50,7 @@ std::string Untrusted(const std::string& path) {
 std::string EffectiveUserHome() {
   const char* home = std::getenv("HOME");
   struct stat info {};
-  if (home != nullptr && home[0] == '/' && ::stat(home, &info) == 0 &&
-      OwnedByEffectiveUser(info)) {
+  if (home != nullptr && home[0] == '/' && ::stat(home, &info) == 0 && OwnedByEffectiveUser(info)) {
     return home;
   }
   std::vector<char> buffer(16384);

@@ -3,6 +3,8 @@
 // is never shown. Corvane finds it by that title and asks it to close with the
 // window's close request. While it runs, the file managers offer "Wipe with
 // Corvane"; its tray menu starts Corvane, wipes the Trash, or ends it.
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,8 +16,6 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <cstdlib>
-
-#include <unistd.h>
 
 #include "data_files.h"
 #include "file_manager_entries.h"

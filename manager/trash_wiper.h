@@ -8,10 +8,10 @@
 // user-interface thread; the control's calls wait.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <sys/types.h>
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 

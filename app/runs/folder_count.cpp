@@ -29,8 +29,8 @@ struct Ticker {
 
 // The walk of the control: links never followed, other mounts never entered,
 // and a file is only made writable where the control would shred it.
-int64_t CountIn(Platform& platform, int fd, const std::string& mask, bool recurse,
-                uint64_t mount, Ticker& ticker) {
+int64_t CountIn(Platform& platform, int fd, const std::string& mask, bool recurse, uint64_t mount,
+                Ticker& ticker) {
   const auto names = platform.ReadFolder(fd);
   if (!names.ok()) return 0;
   const bool whole_tree = mask == "*.*";
@@ -103,8 +103,8 @@ void ClearAttributes(const QString& path, bool folder) {
   const std::shared_ptr<Platform> platform = purgewell::MakePosixPlatform();
   Anchored anchored = AnchorOf(*platform, path);
   if (!anchored.folder) return;
-  (void)purgewell::GrantOwnerWrite(*platform, anchored.folder->get(), anchored.mount,
-                                   anchored.name, folder);
+  (void)purgewell::GrantOwnerWrite(*platform, anchored.folder->get(), anchored.mount, anchored.name,
+                                   folder);
 }
 
 }  // namespace corvane

@@ -1,9 +1,9 @@
 #include "report_window.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>

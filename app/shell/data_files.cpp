@@ -100,8 +100,8 @@ bool MakePrivateFolder(const QString& path, bool closeExisting) {
 }
 
 QString DataHome() {
-  return PathFromBytes(QByteArray::fromStdString(
-      purgewell::EffectiveUserFolder("XDG_DATA_HOME", "/.local/share")));
+  return PathFromBytes(
+      QByteArray::fromStdString(purgewell::EffectiveUserFolder("XDG_DATA_HOME", "/.local/share")));
 }
 QString ConfigHome() {
   return PathFromBytes(

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include "data_files.h"
+#include "desktop_entry.h"
+#include "native_path.h"
 
 namespace corvane {
 namespace {
@@ -15,16 +17,6 @@ QString ServiceMenuPath(const QString& dataHome) {
 
 QString NautilusScriptPath(const QString& dataHome) {
   return dataHome + "/nautilus/scripts/Wipe with Corvane";
-}
-
-// A desktop entry's Exec argument: in double quotes, with ", `, $ and \ escaped.
-QString ExecQuoted(const QString& path) {
-  QString out = "\"";
-  for (const QChar c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 // A shell word: in single quotes, each ' as '\''.
@@ -60,7 +52,7 @@ bool WriteFileManagerEntries(const QString& dataHome, const QString& corvane) {
       "Name=Wipe with Corvane\n"
       "Icon=edit-delete\n"
       "Exec=" +
-      ExecQuoted(corvane) + " %F\n";
+      DesktopExecArgument(corvane) + " %F\n";
   // Nautilus runs the script in the folder shown, with the selected names as
   // its arguments; corvane makes them absolute.
   const QString script =
@@ -69,7 +61,7 @@ bool WriteFileManagerEntries(const QString& dataHome, const QString& corvane) {
       "exec " +
       ShellQuoted(corvane) + " \"$@\"\n";
   const bool dolphin = WriteExecutable(ServiceMenuPath(dataHome), service.toUtf8());
-  const bool nautilus = WriteExecutable(NautilusScriptPath(dataHome), QFile::encodeName(script));
+  const bool nautilus = WriteExecutable(NautilusScriptPath(dataHome), PathBytes(script));
   return dolphin && nautilus;
 }
 

@@ -156,7 +156,8 @@ TEST(TrashFoldersTest, EveryMountsTrashOfTheUserAndNoneThatCouldBeAnotherUsers) 
         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
       }
     };
-    make(top + "/.Trash", c.shared, std::string(c.shared ? c.shared : "") == "sticky" ? 01777 : 0777);
+    make(top + "/.Trash", c.shared,
+         std::string(c.shared ? c.shared : "") == "sticky" ? 01777 : 0777);
     if (c.shared != nullptr && std::string(c.shared) != "link") {
       make(top + "/.Trash/" + id, c.own, 0700);
     }
@@ -241,8 +242,9 @@ TEST(FileManagerEntriesTest, WrittenForTheProgramAndRemoved) {
   }
   const QString service = QString::fromUtf8(*ReadWholeFile(paths[0]));
   EXPECT_THAT(service.toStdString(), ::testing::HasSubstr("Name=Wipe with Corvane\n"));
-  EXPECT_THAT(service.toStdString(),
-              ::testing::HasSubstr("Exec=\"/opt/My \\\"Corvane\\\" \\$HOME/it's/corvane\" %F\n"));
+  EXPECT_THAT(
+      service.toStdString(),
+      ::testing::HasSubstr("Exec=\"/opt/My \\\\\"Corvane\\\\\" \\\\$HOME/it's/corvane\" %F\n"));
   // The script, run by a shell, reaches the program with the names as given.
   const QString script = QString::fromUtf8(*ReadWholeFile(paths[1]));
   EXPECT_THAT(script.toStdString(),

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <QDir>
+#include <cstdlib>
 
 #include "app_test_support.h"
 
@@ -101,11 +100,10 @@ TEST(FolderCountTest, NothingOutsideTheTargetChangesItsMode) {
   ASSERT_EQ(::chmod((outside.path()).c_str(), 0555), 0);
   WriteFile(tree + "/bound.txt", "b");
   ASSERT_TRUE(QDir().mkpath(Q(tree + "/boundfolder")));
-  ASSERT_EQ(::system(("mount --bind " + (outside / "mounted.txt") + " " + tree + "/bound.txt")
-                         .c_str()),
-            0);
-  ASSERT_EQ(::system(("mount --bind " + outside.path() + " " + tree + "/boundfolder").c_str()),
-            0);
+  ASSERT_EQ(
+      ::system(("mount --bind " + (outside / "mounted.txt") + " " + tree + "/bound.txt").c_str()),
+      0);
+  ASSERT_EQ(::system(("mount --bind " + outside.path() + " " + tree + "/boundfolder").c_str()), 0);
   ClearAttributes(Q(tree + "/bound.txt"));
   CountFolderFiles(Q(tree), "*.*", true);
   EXPECT_EQ(ModeOf(outside / "mounted.txt"), 0444u);

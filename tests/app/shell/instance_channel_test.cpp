@@ -150,10 +150,10 @@ TEST(InstanceServerTest, SendsNothingToAnotherUsersSocket) {
 TEST(RuntimeFolderTest, OnlyAPrivateFolderIsUsed) {
   struct Case {
     const char* name;
-    bool fromRuntimeDir;     // XDG_RUNTIME_DIR set, or the folder in TMPDIR
-    mode_t mode;             // 0: a symbolic link to a private folder
-    uid_t owner;             // kSelf: this user
-    const char* refusal;     // empty: taken
+    bool fromRuntimeDir;  // XDG_RUNTIME_DIR set, or the folder in TMPDIR
+    mode_t mode;          // 0: a symbolic link to a private folder
+    uid_t owner;          // kSelf: this user
+    const char* refusal;  // empty: taken
   };
   constexpr uid_t kSelf = static_cast<uid_t>(-1);
   const Case cases[] = {
@@ -244,8 +244,8 @@ TEST(RuntimeFolderTest, TheProgramRefusesAPlantedFolderAndRunsAlone) {
   program.kill();
   program.waitForFinished();
   EXPECT_THAT(QString::fromUtf8(program.readAllStandardError()).toStdString(),
-              ::testing::HasSubstr("the runtime folder is not private: " +
-                                   PathStdString(planted) + " - It belongs to another user."));
+              ::testing::HasSubstr("the runtime folder is not private: " + PathStdString(planted) +
+                                   " - It belongs to another user."));
 }
 
 // The real program as the second copy: it hands over and ends, and this
@@ -287,11 +287,10 @@ TEST(InstanceForwardingTest, ASecondCopyHandsItsPathsToTheFirst) {
 // nothing.
 TEST(InstanceForwardingTest, FilesNamedLikeQtOptionsStayFiles) {
   TempDir dir;
-  const QStringList names = {"-platform",   "bogus",        "-platformpluginpath",
-                             "-plugin",     "-platformtheme", "-style",
-                             "-stylesheet", "-reverse",     "-session",
-                             "-display",    "-qwindowgeometry", "-qwindowtitle",
-                             "-widgetcount", "-nograb",     "-graphicssystem"};
+  const QStringList names = {"-platform",      "bogus",    "-platformpluginpath", "-plugin",
+                             "-platformtheme", "-style",   "-stylesheet",         "-reverse",
+                             "-session",       "-display", "-qwindowgeometry",    "-qwindowtitle",
+                             "-widgetcount",   "-nograb",  "-graphicssystem"};
   QStringList expected;
   for (const QString& name : names) {
     purgewell::testing::WriteFile(dir / PathStdString(name), "x");

@@ -42,8 +42,8 @@ TEST(PrivateFilesTest, EveryFileWrittenIsTheUsersAlone) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(PathBytes(folder).constData(), 0755), 0);
   }
-  for (const QString& file : {app + "Settings.dat", app + "Report/Report.dat",
-                              app + "Jobs/Weekly.cvj"}) {
+  for (const QString& file :
+       {app + "Settings.dat", app + "Report/Report.dat", app + "Jobs/Weekly.cvj"}) {
     ASSERT_TRUE(WriteWholeFile(file, "old"));
     ASSERT_EQ(::chmod(PathBytes(file).constData(), 0644), 0);
   }
@@ -140,7 +140,8 @@ TEST(PrivateFilesTest, RootWithAUsersHomeUsesItsOwnFolders) {
   // A portable copy in the user's folder keeps root's data out of it too.
   ASSERT_TRUE(QDir().mkpath(home + "/corvane"));
   ASSERT_EQ(::chown(PathBytes(home + "/corvane").constData(), 65534, 65534), 0);
-  EXPECT_EQ(ComputeAppFolder(home + "/corvane", Q(dir / "root-data")), Q(dir / "root-data") + "/Corvane/");
+  EXPECT_EQ(ComputeAppFolder(home + "/corvane", Q(dir / "root-data")),
+            Q(dir / "root-data") + "/Corvane/");
   EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/Corvane"));
   EXPECT_FALSE(QFileInfo::exists(home + "/corvane/Jobs"));
   qputenv("HOME", old_home);

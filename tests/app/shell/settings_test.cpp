@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include "app_test_support.h"
 #include "autostart.h"
 #include "data_files.h"
+#include "desktop_entry.h"
+#include "file_manager_entries.h"
 #include "settings_store.h"
 
 namespace corvane::testing {
@@ -167,6 +171,40 @@ TEST(AutostartTest, EntryNamesTheManagerAndComesAndGoes) {
 
   RemoveManagerFromStartup(entry);
   EXPECT_FALSE(QFile::exists(entry.path()));
+}
+
+// A program folder holding any character the desktop-entry rules treat
+// specially: the entries it is written into read back as that exact path, and
+// desktop-file-validate finds nothing wrong with their Exec lines.
+TEST(AutostartTest, ExecLinesHoldAnyProgramFolder) {
+  const bool validate = !QStandardPaths::findExecutable("desktop-file-validate").isEmpty();
+  if (!validate) std::printf("desktop-file-validate is not installed: not run\n");
+  const QString specials[] = {"plain",     "with space", "per%cent",    "100%%",    "dollar$HOME",
+                              "quote\"d",  "back`tick",  "back\\slash", "it's",     "semi;colon",
+                              "tab\there", "new\nline",  "star*",       "caf\u00e9"};
+  for (const QString& special : specials) {
+    SCOPED_TRACE(special.toStdString());
+    TempDir dir;
+    const QString folder = "/opt/" + special + "/";
+    RunEntry entry{Q(dir.path()) + "/config"};
+    AddManagerToStartup(entry, folder);
+    EXPECT_EQ(ReadRegistryString(entry), folder + "CVExMan");
+    EXPECT_EQ(FirstDesktopExecArgument(DesktopExecArgument(folder + "corvane") + " %F"),
+              folder + "corvane");
+    if (!validate) continue;
+    ASSERT_TRUE(WriteFileManagerEntries(Q(dir / "data"), folder + "corvane"));
+    for (const QString& file : {entry.path(), FileManagerEntryPaths(Q(dir / "data"))[0]}) {
+      QProcess tool;
+      tool.start("desktop-file-validate", {file});
+      ASSERT_TRUE(tool.waitForFinished(30000));
+      // Only what concerns the Exec line: a service menu's KDE keys are not the validator's.
+      const QString said =
+          QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+      for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.contains("\"Exec\"")) << line.toStdString();
+      }
+    }
+  }
 }
 
 TEST(AutostartTest, RegistrationLooksForTheManagerInAnyCase) {
