@@ -53,7 +53,7 @@ QString FirstDesktopExecArgument(const QString& value) {
   for (qsizetype i = 0; i < value.size(); ++i) {
     if (value[i] == '\\' && i + 1 < value.size()) {
       const QChar next = value[++i];
-      text += next == 'n' ? QChar('\n')
+      text += next == 'n'   ? QChar('\n')
               : next == 't' ? QChar('\t')
               : next == 'r' ? QChar('\r')
               : next == 's' ? QChar(' ')
