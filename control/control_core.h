@@ -45,6 +45,8 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   // Taken by the next operation.
   void SetWritePlan(WritePlan plan) { plan_ = plan; }
   WritePlan GetWritePlan() const { return plan_; }
+  void SetFinalZeroPass(bool on) { final_zero_ = on; }
+  bool FinalZeroPass() const { return final_zero_; }
 
   // Tests: the next worker thread fails to start.
   static std::atomic<bool> failNextThreadStart;
@@ -132,6 +134,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   bool destroying_ = false;
   std::atomic<uint64_t> held_back_{0};
   WritePlan plan_ = WritePlan::Described;  // the host's thread only
+  bool final_zero_ = false;                // the host's thread only
 };
 
 }  // namespace purgewell

@@ -89,6 +89,14 @@ WritePlan CPurgewellCtrl::GetWritePlan() const {
   return core_->GetWritePlan();
 }
 
+void CPurgewellCtrl::SetFinalZeroPass(bool on) {
+  core_->SetFinalZeroPass(on);
+}
+
+bool CPurgewellCtrl::FinalZeroPass() const {
+  return core_->FinalZeroPass();
+}
+
 uint64_t CPurgewellCtrl::HeldBackBytes() const {
   return core_->HeldBackBytes();
 }

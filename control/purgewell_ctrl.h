@@ -78,6 +78,12 @@ class PURGEWELL_API CPurgewellCtrl {
   // the same order per region; Fast uses larger regions and requests.
   void SetWritePlan(WritePlan plan);
   WritePlan GetWritePlan() const;
+  // Host's thread. Whether the next file operations end each region with one
+  // more pattern of zeros after the passes (write-through, before the renames),
+  // so a shredded file's last contents are zeros; default off. The C++
+  // interface only: the dispatch interface has no such member.
+  void SetFinalZeroPass(bool on);
+  bool FinalZeroPass() const;
 
  private:
   std::shared_ptr<ControlCore> core_;

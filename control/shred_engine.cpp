@@ -257,8 +257,14 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
 
   uint64_t last_report = platform_->TickMs();
   const uint64_t start = cursor.position;
-  for (uint32_t pass = 0; pass < Passes; ++pass) {
-    for (size_t b = 0; b < PatternBuffers::kCount; ++b) {
+  // The patterns in order: zeros, ones, random, pass after pass; then zeros
+  // once more when asked.
+  const size_t steps = Passes * PatternBuffers::kCount + (FinalZeroPass && Passes > 0 ? 1 : 0);
+  for (size_t step = 0; step < steps; ++step) {
+    const uint32_t pass =
+        static_cast<uint32_t>(std::min<size_t>(step / PatternBuffers::kCount, Passes - 1));
+    const size_t b = step < Passes * PatternBuffers::kCount ? step % PatternBuffers::kCount : 0;
+    {
       if (CancelFlag.load()) {
         ReportEntryError(ECANCELED, CurrentFileName);
         return ECANCELED;

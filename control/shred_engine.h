@@ -104,6 +104,9 @@ class CShredEngine {
   // ErrorNumber, ErrorText and SinkWindow only before the worker starts.
   uint32_t Passes = 0;
   WritePlan Plan = WritePlan::Described;
+  // After the passes, one more pattern of zeros over each region, so the
+  // shredding does not show (the last pattern is otherwise random data).
+  bool FinalZeroPass = false;
   bool IncludeSubfolders = false;
   std::string CurrentFileName;
   uint64_t ProgressTotal = 0;

@@ -122,6 +122,27 @@ TEST_F(ShredFileTest, WritesAndProgressFollowTheRegionOrder) {
   }
 }
 
+// With the final zero pass each region gets one more pattern of zeros after
+// its passes, before the next region and before any rename.
+TEST_F(ShredFileTest, FinalZeroPassEndsEachRegionWithZeros) {
+  const size_t n = 100000;
+  const std::string path = MakeFile("file.bin", n);
+  engine.FinalZeroPass = true;
+  ASSERT_TRUE(Delete(path, 2));
+  std::vector<WriteCall> expected;
+  for (const auto& [offset, length] :
+       std::vector<std::pair<uint64_t, size_t>>{{n - 1, 1}, {0, 65536}, {65536, n - 65537}}) {
+    ExpectRegion(expected, offset, length, 2);
+    expected.push_back({offset, length, 0});
+  }
+  EXPECT_THAT(platform->writes(), ElementsAreArray(expected));
+  EXPECT_EQ(platform->renames().size(), 26u);
+  // No pass, no zeros either: the final pass closes the passes, it is not one.
+  const size_t before = platform->writes().size();
+  ASSERT_TRUE(Delete(MakeFile("other.bin", 10), 0));
+  EXPECT_EQ(platform->writes().size(), before);
+}
+
 TEST_F(ShredFileTest, ProgressCarriesTheFileName) {
   const std::string path = MakeFile("named.txt", 10);
   ASSERT_TRUE(Delete(path));
