@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 
 #include "com_module.h"
 #include "host_executor.h"
+#include "platform.h"
+#include "preview.h"
 #include "purgewell_ctrl.h"
 #include "trace.h"
 
@@ -34,18 +37,29 @@ void PrintHelp() {
       "       purgewell [OPTION]... -r FOLDER...\n"
       "       purgewell [OPTION]... --pattern PATTERN [--recursive] FOLDER...\n"
       "       purgewell [OPTION]... --free-space FOLDER...\n"
+      "       purgewell [OPTION]... [-r] --files0-from=F\n"
       "Destroy each FILE beyond recovery: overwrite it in place several times, rename it\n"
       "26 times and delete it. Symbolic links, FIFOs, sockets and device nodes are\n"
       "removed without being opened; their targets are never touched.\n"
       "\n"
+      "  -f, --force      make a read-only file writable for its owner first (the\n"
+      "                   files a walk would destroy, and with -r its folders, too)\n"
+      "  -i               ask before each FILE or FOLDER\n"
+      "  -I               ask once before more than three operands, or with -r\n"
+      "  -n, --passes=N   overwrite passes, 1 or more (each writes zeros, ones, random\n"
+      "                   bytes); default 3\n"
       "  -r, --recursive  with folders: destroy every file below each FOLDER and remove\n"
       "                   the folders, FOLDER last; with --pattern: also in sub-folders\n"
-      "  -p, --pattern P  destroy the files of each FOLDER whose names match P (* and ?,\n"
-      "                   letters in any case; quote it); folders stay\n"
-      "  -f, --free-space overwrite the free space of the file system holding each FOLDER\n"
-      "  -n, --passes N   overwrite passes, 1 or more (each writes zeros, ones, random\n"
-      "                   bytes); default 3\n"
+      "  -p, --pattern=P  destroy the files of each FOLDER whose names match P (* and ?,\n"
+      "                   letters in any case; '*.*' matches every name, with or\n"
+      "                   without a dot; 'report.*' matches report too; quote it)\n"
+      "      --free-space overwrite the free space of the file system holding each FOLDER\n"
+      "  -z, --zero       after the passes, one more pass of zeros, to hide shredding\n"
+      "      --dry-run    print what would be destroyed, refused and left; change nothing\n"
+      "      --files0-from=F  take the names from file F, each ended by a NUL byte\n"
+      "                   (- for standard input), instead of the command line\n"
       "  -v, --verbose    show progress on the terminal\n"
+      "  -q, --quiet      print errors only (no summary line)\n"
       "      --trace      write every event of the control to standard output, one JSON\n"
       "                   object per line\n"
       "      --described-order\n"
@@ -59,10 +73,12 @@ void PrintHelp() {
       "  -h, --help       show this help and exit\n"
       "  -V, --version    show the version and exit\n"
       "\n"
-      "Exit status: 0 when every file was destroyed without an error, 1 when an error\n"
-      "was reported, 2 for a usage error, 128 + the signal's number when SIGINT,\n"
-      "SIGTERM or SIGHUP stopped it (the file being overwritten then stays, partly\n"
-      "overwritten, under its name, and is named on standard error).\n"
+      "Options come before the first name; -- ends them.\n"
+      "\n"
+      "Exit status: 0 when everything was destroyed without an error, 1 when an error\n"
+      "was reported or an operand was refused, 2 for a usage error, 128 + the signal's\n"
+      "number when SIGINT, SIGTERM or SIGHUP stopped it (the file being overwritten\n"
+      "then stays, partly overwritten, under its name, and is named on standard error).\n"
       "\n"
       "Trace lines are JSON; bytes of a name that are not UTF-8 appear as \\udc80 to\n"
       "\\udcff (0xDC00 plus the byte), so a name can be recovered byte for byte.\n"
@@ -166,16 +182,112 @@ class SignalWatch {
   std::atomic<int> caught_{0};
 };
 
+// A count with thousands separators: 10,000.
+std::string Count(uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// A size as people read it: 512 B, 3.2 MiB.
+std::string Size(uint64_t bytes) {
+  const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+  double value = static_cast<double>(bytes);
+  int unit = 0;
+  while (value >= 1024 && unit < 5) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+  return text;
+}
+
+std::string Plural(uint64_t n, const char* one, const char* many) {
+  return Count(n) + " " + (n == 1 ? one : many);
+}
+
+// The names of a --files0-from file: each ended by a NUL (the last may lack it).
+bool ReadNames0(const char* from, std::vector<std::string>& names, std::string& error) {
+  FILE* in = std::strcmp(from, "-") == 0 ? stdin : std::fopen(from, "rb");
+  if (in == nullptr) {
+    error = purgewell::cli::Quoted(from) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string name;
+  size_t index = 0;
+  for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (c != '\0') {
+      name += static_cast<char>(c);
+      continue;
+    }
+    ++index;
+    if (name.empty()) {
+      error = purgewell::cli::Quoted(from) + ":" + std::to_string(index) +
+              ": invalid zero-length file name";
+      if (in != stdin) std::fclose(in);
+      return false;
+    }
+    names.push_back(std::move(name));
+    name.clear();
+  }
+  const bool read_error = std::ferror(in) != 0;
+  if (in != stdin) std::fclose(in);
+  if (read_error) {
+    error = purgewell::cli::Quoted(from) + ": read error";
+    return false;
+  }
+  if (!name.empty()) names.push_back(std::move(name));
+  return true;
+}
+
+// Asks `question` on standard error; true for an answer that starts with y or Y.
+bool Confirm(const std::string& question) {
+  std::fprintf(stderr, "purgewell: %s? ", question.c_str());
+  std::fflush(stderr);
+  char line[256];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) return false;
+  return line[0] == 'y' || line[0] == 'Y';
+}
+
+// `path` made absolute against the current folder, lexically (links kept).
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::string folder(4096, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return path;
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  std::string full = folder == "/" ? "/" + path : folder + "/" + path;
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kTraceOption = 1000, kDescribedOrderOption, kRegisterOption, kUnregisterOption };
+  enum {
+    kTraceOption = 1000,
+    kDescribedOrderOption,
+    kRegisterOption,
+    kUnregisterOption,
+    kFreeSpaceOption,
+    kDryRunOption,
+    kFiles0FromOption,
+  };
   const option options[] = {
+      {"force", no_argument, nullptr, 'f'},
       {"passes", required_argument, nullptr, 'n'},
       {"verbose", no_argument, nullptr, 'v'},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"silent", no_argument, nullptr, 'q'},
       {"recursive", no_argument, nullptr, 'r'},
       {"pattern", required_argument, nullptr, 'p'},
-      {"free-space", no_argument, nullptr, 'f'},
+      {"zero", no_argument, nullptr, 'z'},
+      {"free-space", no_argument, nullptr, kFreeSpaceOption},
+      {"dry-run", no_argument, nullptr, kDryRunOption},
+      {"files0-from", required_argument, nullptr, kFiles0FromOption},
       {"trace", no_argument, nullptr, kTraceOption},
       {"described-order", no_argument, nullptr, kDescribedOrderOption},
       {"register", no_argument, nullptr, kRegisterOption},
@@ -187,30 +299,56 @@ int main(int argc, char** argv) {
 
   int32_t passes = 3;
   bool verbose = false;
+  bool quiet = false;
   bool trace = false;
+  bool force = false;
+  bool zero = false;
+  bool dry_run = false;
+  char ask = 0;  // 'i' before each operand, 'I' once
+  const char* files0_from = nullptr;
   purgewell::WritePlan plan = purgewell::WritePlan::Fast;
   bool recursive = false;
   bool free_space = false;
   const char* pattern = nullptr;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, "+:n:vrp:fhV", options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "+:fiIn:vqrp:zhV", options, nullptr)) != -1;) {
     switch (c) {
+      case 'f':
+        force = true;
+        break;
+      case 'i':
+      case 'I':
+        ask = static_cast<char>(c);
+        break;
       case 'r':
         recursive = true;
         break;
       case 'p':
         pattern = optarg;
         break;
-      case 'f':
+      case 'z':
+        zero = true;
+        break;
+      case kFreeSpaceOption:
         free_space = true;
+        break;
+      case kDryRunOption:
+        dry_run = true;
+        break;
+      case kFiles0FromOption:
+        files0_from = optarg;
         break;
       case 'n':
         if (!ParsePasses(optarg, passes)) {
-          return UsageError(std::string("invalid number of passes: '") + optarg + "'");
+          return UsageError("invalid number of passes: " + purgewell::cli::Quoted(optarg) +
+                            " (a whole number from 1 to 2147483647)");
         }
         break;
       case 'v':
         verbose = true;
+        break;
+      case 'q':
+        quiet = true;
         break;
       case kTraceOption:
         trace = true;
@@ -232,20 +370,60 @@ int main(int argc, char** argv) {
       case 'V': {
         auto host = std::make_shared<purgewell::PlainExecutor>();
         purgewell::CPurgewellCtrl control(host);
-        std::printf("purgewell %s\n", control.Version().c_str());
+        std::string version = control.Version();
+        if (version.starts_with("Version: ")) version = version.substr(9);
+        std::printf("purgewell (Purgewell) %s\n", version.c_str());
         return kExitOk;
       }
       case ':':
-        return UsageError(std::string("option requires an argument: ") + argv[optind - 1]);
+        // As getopt words it: the option, not the whole bundle it came in.
+        if (std::strncmp(argv[optind - 1], "--", 2) != 0) {
+          return UsageError(std::string("option requires an argument -- '") +
+                            static_cast<char>(optopt) + "'");
+        }
+        return UsageError(std::string("option '") + argv[optind - 1] + "' requires an argument");
       default:
-        return UsageError(std::string("unknown option: ") + argv[optind - 1]);
+        if (std::strncmp(argv[optind - 1], "--", 2) != 0 && optopt != 0) {
+          return UsageError(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        }
+        if (optopt != 0) {  // a known long option given a value it does not take
+          const std::string given = argv[optind - 1];
+          return UsageError("option '" +
+                            purgewell::cli::Printable(given.substr(0, given.find('='))) +
+                            "' doesn't allow an argument");
+        }
+        return UsageError("unrecognized option '" + purgewell::cli::Printable(argv[optind - 1]) +
+                          "'");
     }
   }
   if (free_space && (recursive || pattern)) {
     return UsageError("--free-space goes with neither --recursive nor --pattern");
   }
-  if (optind >= argc)
+  std::vector<std::string> operands(argv + optind, argv + argc);
+  if (files0_from != nullptr) {
+    if (!operands.empty()) {
+      return UsageError("extra operand " + purgewell::cli::Quoted(operands.front()) +
+                        "\nfile operands cannot be combined with --files0-from");
+    }
+    if (ask != 0 && std::strcmp(files0_from, "-") == 0) {
+      return UsageError(
+          "-i and -I read their answers from standard input, which --files0-from=- "
+          "takes for names");
+    }
+    std::string error;
+    if (!ReadNames0(files0_from, operands, error)) {
+      std::fprintf(stderr, "purgewell: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    if (operands.empty()) return kExitOk;  // nothing listed: nothing to do
+  }
+  if (operands.empty()) {
     return UsageError(free_space || recursive || pattern ? "no folder given" : "no file given");
+  }
+  if (ask == 'I' && !dry_run && (operands.size() > 3 || recursive)) {
+    const std::string what = Plural(operands.size(), "operand", "operands");
+    if (!Confirm("destroy " + what + (recursive ? " recursively" : ""))) return kExitOk;
+  }
 
   // A closed trace reader must not kill a half-done overwrite: writes then fail
   // with EPIPE and the trace stops.
@@ -255,24 +433,99 @@ int main(int argc, char** argv) {
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
   control.SetWritePlan(plan);
-  purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr, verbose ? stderr : nullptr,
-                                        stderr);
+  control.SetFinalZeroPass(zero);
+  purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr,
+                                        verbose && !quiet ? stderr : nullptr, stderr);
   console.SetTextsNameEntries(free_space || pattern || recursive);
   control.Advise(&console);
   signals.Watch(control);
+  const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
 
+  using purgewell::cli::Fate;
+  purgewell::cli::PreviewOptions preview;
+  preview.operation = pattern     ? purgewell::cli::Operation::Pattern
+                      : recursive ? purgewell::cli::Operation::Tree
+                                  : purgewell::cli::Operation::File;
+  preview.pattern = pattern ? pattern : "";
+  preview.subfolders = recursive;
+  preview.force = force;
+  uint64_t would_files = 0, would_folders = 0, would_bytes = 0, would_refused = 0;
+
+  const auto started = std::chrono::steady_clock::now();
   int status = kExitOk;
-  for (int i = optind; i < argc && signals.caught() == 0; ++i) {
-    const std::string path = argv[i];
+  for (size_t i = 0; i < operands.size() && signals.caught() == 0; ++i) {
+    const std::string& path = operands[i];
     if (const std::string refused = Refusal(path, recursive, pattern != nullptr, free_space);
         !refused.empty()) {
       std::fprintf(stderr, "purgewell: %s\n", refused.c_str());
       status = kExitFailed;
       continue;
     }
+    struct stat st {};
+    const bool found = ::lstat(path.c_str(), &st) == 0;
+    if (!free_space && !pattern && !recursive && found && S_ISDIR(st.st_mode)) {
+      // The control leaves a folder alone without a word; the user asked for it.
+      std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n",
+                   purgewell::cli::Quoted(path).c_str());
+      status = kExitFailed;
+      continue;
+    }
+    if (ask == 'i' && !dry_run) {
+      const std::string name = purgewell::cli::Quoted(path);
+      const std::string question =
+          free_space ? "overwrite the free space of the file system holding " + name
+          : pattern  ? "destroy the files matching " + purgewell::cli::Quoted(pattern) + " in " +
+                          name + (recursive ? " and its sub-folders" : "")
+          : recursive ? "destroy folder " + name + " and everything in it"
+                      : "destroy " + name;
+      if (!Confirm(question)) continue;
+    }
+    if (dry_run) {
+      if (free_space) {
+        std::printf("would overwrite the free space of the file system holding %s\n",
+                    purgewell::cli::Quoted(path).c_str());
+        continue;
+      }
+      purgewell::cli::Preview(
+          *platform, Absolute(path), preview, [&](const purgewell::cli::Planned& p) {
+            const std::string name = purgewell::cli::Quoted(p.path);
+            switch (p.fate) {
+              case Fate::Destroy:
+                std::printf("would destroy %s (%s)\n", name.c_str(), Size(p.size).c_str());
+                ++would_files;
+                would_bytes += p.size;
+                break;
+              case Fate::RemoveEntry:
+                std::printf("would remove %s (the entry itself)\n", name.c_str());
+                ++would_files;
+                break;
+              case Fate::RemoveFolder:
+                std::printf("would remove folder %s\n", name.c_str());
+                ++would_folders;
+                break;
+              case Fate::Refuse:
+                std::printf("would refuse %s: %s\n", name.c_str(), p.why.c_str());
+                ++would_refused;
+                break;
+              case Fate::Leave:
+                std::printf("would leave %s\n", name.c_str());
+                break;
+            }
+          });
+      continue;
+    }
+    // Sizes for the summary (and, with -f, read-only files made writable): the
+    // control's own walk, looked at first.
+    if (!free_space && (force || !quiet)) {
+      preview.grant = force;
+      purgewell::cli::Preview(*platform, Absolute(path), preview,
+                              [&](const purgewell::cli::Planned& p) {
+                                if (p.fate == Fate::Destroy) console.ExpectSize(p.path, p.size);
+                              });
+    }
     bool ok;
+    console.BeginFile({}, 0);
     if (free_space) {
-      console.BeginFile({}, 0);
       ok = control.ClearFreeSpace(path, passes);
       if (const uint64_t held = control.HeldBackBytes(); held > 0) {
         std::fprintf(stderr,
@@ -282,21 +535,12 @@ int main(int argc, char** argv) {
                      static_cast<unsigned long long>(held / 1024));
       }
     } else if (pattern) {
-      console.BeginFile({}, 0);
       ok = control.DeleteFiles(path, pattern, recursive ? -1 : 0, passes);
     } else if (recursive) {
-      console.BeginFile({}, 0);
       ok = control.DeleteDirectory(path, passes);
     } else {
-      struct stat st {};
-      const bool found = ::lstat(path.c_str(), &st) == 0;
-      if (found && S_ISDIR(st.st_mode)) {
-        // The control leaves a folder alone without a word; the user asked for it.
-        std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n",
-                     purgewell::cli::Quoted(path).c_str());
-        status = kExitFailed;
-        continue;
-      }
+      // The control names a file by the path given; the summary knows it by that too.
+      if (found) console.ExpectSize(path, static_cast<uint64_t>(st.st_size));
       console.BeginFile(path, found ? static_cast<uint64_t>(st.st_size) : 0);
       ok = control.DeleteFile(path, passes);
     }
@@ -311,6 +555,25 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "purgewell: stopped by signal %d (%s)\n", caught, strsignal(caught));
     return 128 + caught;
+  }
+  if (dry_run) {
+    std::printf("would destroy %s (%s) and remove %s; %s refused\n",
+                Plural(would_files, "file", "files").c_str(), Size(would_bytes).c_str(),
+                Plural(would_folders, "folder", "folders").c_str(), Count(would_refused).c_str());
+    return status;
+  }
+  if (!quiet && !free_space) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const purgewell::cli::ConsoleEvents::Tally& tally = console.tally();
+    std::string line = "purgewell: destroyed " + Plural(tally.files, "file", "files") + " (" +
+                       Size(tally.bytes) + ")";
+    if (recursive && !pattern) line += " and " + Plural(tally.folders, "folder", "folders");
+    char time[32];
+    std::snprintf(time, sizeof time, " in %.1f s", seconds);
+    line += time;
+    if (tally.errors > 0) line += "; " + Plural(tally.errors, "error", "errors");
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   return status;
 }

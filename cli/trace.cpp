@@ -229,6 +229,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
     case EVENTID_ONFILEDELETEPROGRESS: {
       if (args.size() != 4 || args[3].text == finished_) break;
       if (args[3].text != file_) BeginFile(args[3].text, 0);
+
       if (!progress_) break;
       // The last-byte step reports 1 of 0; the main step counts up to size - 1.
       const bool last_byte_step = figures.second == 0;
@@ -246,6 +247,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
     case EVENTID_ONERROR:
       FinishLine();
       failed_ = true;
+      ++tally_.errors;
       if (args.size() == 2 && args[0].number == ECANCELED) cancelled_ = true;
       if (errors_ && args.size() == 2) {
         // Texts of walks and free space name their entry already.
@@ -270,6 +272,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
         std::fprintf(progress_, "folder %s: %s\n", failed_ ? "failed" : "done",
                      Quoted(args[0].text).c_str());
       }
+      if (!failed_) ++tally_.folders;
       failed_ = false;
       break;
     case EVENTID_ONFILEDELETED:
@@ -283,6 +286,12 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       if (progress_) {
         std::fprintf(progress_, "%s: %s\n", failed_ ? "failed" : "done",
                      Quoted(args[0].text).c_str());
+      }
+      if (!failed_) {
+        ++tally_.files;
+        if (const auto known = sizes_.find(args[0].text); known != sizes_.end()) {
+          tally_.bytes += known->second;
+        }
       }
       failed_ = false;
       cancelled_ = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "events.h"
@@ -51,6 +52,18 @@ class ConsoleEvents final : public PurgewellEvents {
   // Files an interrupted operation left partly overwritten under their names.
   const std::vector<std::string>& Kept() const { return kept_; }
 
+  // What the operations so far destroyed: files and folders that went without
+  // an error, the files' bytes, and the errors reported.
+  struct Tally {
+    uint64_t files = 0;
+    uint64_t folders = 0;
+    uint64_t bytes = 0;
+    uint64_t errors = 0;
+  };
+  const Tally& tally() const { return tally_; }
+  // The length of a file an operation will destroy, counted when it goes.
+  void ExpectSize(const std::string& path, uint64_t size) { sizes_[path] = size; }
+
   // The file the next operation shreds and its size, for the percentage.
   void BeginFile(const std::string& path, uint64_t size);
   // Ends a progress line that is still open.
@@ -70,6 +83,8 @@ class ConsoleEvents final : public PurgewellEvents {
   bool failed_ = false;     // an error since the last file or folder ended
   bool cancelled_ = false;  // ... and it was the cancellation
   std::vector<std::string> kept_;
+  Tally tally_;
+  std::unordered_map<std::string, uint64_t> sizes_;
 
   void Trace(const std::string& line);
 };

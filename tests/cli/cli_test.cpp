@@ -268,7 +268,7 @@ TEST(CliTest, HelpAndVersion) {
   EXPECT_THAT(help.out, ::testing::HasSubstr("--described-order"));
   const RunResult version = RunCli(dir, "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "purgewell Version: 2.0.3\n");
+  EXPECT_EQ(version.out, "purgewell (Purgewell) 2.0.3\n");
 }
 
 RunResult RunBash(const TempDir& dir, const std::string& script) {

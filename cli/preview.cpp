@@ -1,0 +1,151 @@
+#include "preview.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "owner_write.h"
+#include "paths.h"
+#include "wildcard.h"
+
+namespace purgewell::cli {
+namespace {
+
+class Walk {
+ public:
+  Walk(Platform& platform, const PreviewOptions& options,
+       const std::function<void(const Planned&)>& visit)
+      : platform_(platform), options_(options), visit_(visit) {}
+
+  // A regular file, or another entry, found in `folder`: whether it would go.
+  bool Entry(int folder, uint64_t mount, const std::string& name, const std::string& path,
+             const EntryInfo& info) {
+    if (const int foreign = ForeignEntry(info, mount)) {
+      visit_({Fate::Refuse, path, info.size,
+              foreign == EXDEV ? "on another mounted file system (a mount point or a bind mount)"
+                               : "other names (hard links) point to its data"});
+      return false;
+    }
+    if (info.type != EntryType::Regular) {
+      visit_({Fate::RemoveEntry, path, 0, {}});
+      return true;
+    }
+    if ((info.mode & 0222) == 0) {
+      if (!options_.force) {
+        visit_({Fate::Refuse, path, info.size, "read-only (-f makes it writable)"});
+        return false;
+      }
+      if (options_.grant) (void)GrantOwnerWrite(platform_, folder, mount, name, false);
+    }
+    visit_({Fate::Destroy, path, info.size, {}});
+    return true;
+  }
+
+  // The entries of the open folder `fd`: files of this level, then each
+  // sub-folder. Returns whether every entry would go.
+  bool Folder(int fd, const std::string& folder, uint64_t mount) {
+    const bool tree = options_.operation == Operation::Tree;
+    const bool deeper = tree || options_.subfolders;
+    const std::string files = tree || options_.pattern.empty() ? "*.*" : options_.pattern;
+    const auto names = platform_.ReadFolder(fd);
+    if (!names.ok()) {
+      visit_({Fate::Refuse, folder, 0, std::strerror(names.error)});
+      return false;
+    }
+    bool all_go = true;
+    for (const std::string& name : names.value) {
+      const std::string path = JoinPath(folder, name);
+      const auto info = platform_.Lookup(fd, name);
+      if (!info.ok() || info.value.type == EntryType::Directory) continue;
+      if (!MatchesPattern(name, files) || (!tree && info.value.type != EntryType::Regular)) {
+        visit_({Fate::Leave, path, info.value.size, {}});
+        all_go = false;
+        continue;
+      }
+      all_go = Entry(fd, mount, name, path, info.value) && all_go;
+    }
+    for (const std::string& name : names.value) {
+      const std::string path = JoinPath(folder, name);
+      const auto info = platform_.Lookup(fd, name);
+      if (!info.ok() || info.value.type != EntryType::Directory) continue;
+      if (!deeper) {
+        all_go = false;
+        continue;
+      }
+      if (ForeignEntry(info.value, mount) != 0) {
+        visit_({Fate::Refuse, path, 0,
+                "on another mounted file system (a mount point or a bind mount)"});
+        all_go = false;
+        continue;
+      }
+      const auto sub = platform_.OpenFolder(fd, name);
+      if (!sub.ok()) {
+        visit_({Fate::Refuse, path, 0, std::strerror(sub.error)});
+        all_go = false;
+        continue;
+      }
+      Descriptor open_sub(platform_, sub.value);
+      if (tree && options_.force && options_.grant) {
+        (void)GrantOwnerWrite(platform_, fd, mount, name, true);
+      }
+      const bool emptied = Folder(open_sub.get(), path, mount);
+      if (tree && emptied) {
+        visit_({Fate::RemoveFolder, path, 0, {}});
+      } else {
+        if (tree) visit_({Fate::Leave, path, 0, {}});
+        all_go = false;
+      }
+    }
+    return all_go;
+  }
+
+ private:
+  Platform& platform_;
+  const PreviewOptions& options_;
+  const std::function<void(const Planned&)>& visit_;
+};
+
+}  // namespace
+
+bool Preview(Platform& platform, const std::string& path, const PreviewOptions& options,
+             const std::function<void(const Planned&)>& visit) {
+  Walk walk(platform, options, visit);
+  if (options.operation == Operation::File) {
+    const size_t slash = path.rfind('/');
+    const auto anchor = platform.OpenAnchor(slash == 0 ? "/" : path.substr(0, slash));
+    if (!anchor.ok()) {
+      visit({Fate::Refuse, path, 0, std::strerror(anchor.error)});
+      return false;
+    }
+    Descriptor folder(platform, anchor.value);
+    const auto here = platform.Describe(folder.get());
+    const auto info = platform.Lookup(folder.get(), path.substr(slash + 1));
+    if (!here.ok() || !info.ok()) {
+      visit({Fate::Refuse, path, 0, std::strerror(here.ok() ? info.error : here.error)});
+      return false;
+    }
+    walk.Entry(folder.get(), here.value.mount, path.substr(slash + 1), path, info.value);
+    return true;
+  }
+  // A folder given is resolved once, links included, as the control does.
+  const auto anchor = platform.OpenAnchor(path);
+  const auto opened =
+      anchor.ok() ? platform.OpenFolder(anchor.value, ".") : Result<int>::Fail(anchor.error);
+  if (anchor.ok()) (void)platform.Close(anchor.value);
+  if (!opened.ok()) {
+    visit({Fate::Refuse, path, 0, std::strerror(opened.error)});
+    return false;
+  }
+  Descriptor fd(platform, opened.value);
+  const auto self = platform.Describe(fd.get());
+  if (!self.ok()) {
+    visit({Fate::Refuse, path, 0, std::strerror(self.error)});
+    return false;
+  }
+  const bool emptied = walk.Folder(fd.get(), path, self.value.mount);
+  if (options.operation == Operation::Tree) {
+    visit({emptied ? Fate::RemoveFolder : Fate::Leave, path, 0, {}});
+  }
+  return true;
+}
+
+}  // namespace purgewell::cli

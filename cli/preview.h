@@ -1,0 +1,46 @@
+// What an operation of the command line would do, found the way the control
+// walks (its pattern matcher, links never followed, other mounts never entered,
+// files with other hard links and read-only files kept): for --dry-run, which
+// prints it and changes nothing, and for --force, which gives each file the
+// control will then shred its owner's write permission.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform.h"
+
+namespace purgewell::cli {
+
+enum class Fate {
+  Destroy,       // a regular file: overwritten, renamed, deleted
+  RemoveEntry,   // a link, FIFO, socket or device node: the entry itself goes
+  RemoveFolder,  // a folder of the tree, emptied and removed
+  Refuse,        // kept, with the reason (`why`)
+  Leave,         // not asked for: a name the pattern does not match, a folder that keeps entries
+};
+
+struct Planned {
+  Fate fate;
+  std::string path;
+  uint64_t size = 0;  // a file's length
+  std::string why;    // with Refuse
+};
+
+enum class Operation { File, Tree, Pattern };
+
+struct PreviewOptions {
+  Operation operation = Operation::File;
+  std::string pattern;      // Operation::Pattern
+  bool subfolders = false;  // Operation::Pattern: the sub-folders too
+  bool force = false;       // read-only files count as destroyed
+  bool grant = false;       // ... and are given their owner's write permission now
+};
+
+// Visits every entry the operation on `path` (absolute) would meet, in the
+// control's order. Returns false when `path` itself could not be reached.
+bool Preview(Platform& platform, const std::string& path, const PreviewOptions& options,
+             const std::function<void(const Planned&)>& visit);
+
+}  // namespace purgewell::cli

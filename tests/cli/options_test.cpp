@@ -1,0 +1,285 @@
+// The options of purgewell as a user of shred and rm meets them, through the
+// real program: each option alone and bundled, names that look like options,
+// names read from a NUL-separated list, questions answered on standard input,
+// a dry run compared with the real run, the summary line, --force for an
+// ordinary user, and the final zero pass on the raw disk.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "disk_image.h"
+#include "test_support.h"
+
+namespace purgewell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs a bash script in `dir` with `input` on standard input.
+Outcome Bash(const TempDir& dir, const std::string& script, const std::string& input = {}) {
+  WriteFile(dir / "script.sh",
+            "cd '" + dir.path() + "' || exit 99\nP=" PURGEWELL_CLI_PATH "\n" + script + "\n");
+  WriteFile(dir / "input", input);
+  const std::string command =
+      "bash '" + dir / "script.sh" + "' <'" + dir / "input" + "' 2>'" + dir / "err" + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFile(dir / "err")};
+}
+
+// Every entry below `root` with its kind and mode: what a run may change.
+std::set<std::string> Listing(const std::string& root) {
+  std::set<std::string> entries;
+  if (!fs::exists(fs::symlink_status(root))) return entries;
+  entries.insert(root);
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    entries.insert(it->path().string() + " " + std::to_string(st.st_mode));
+  }
+  return entries;
+}
+
+// The paths of a listing, without their modes.
+std::set<std::string> Paths(const std::set<std::string>& listing) {
+  std::set<std::string> paths;
+  for (const std::string& entry : listing) paths.insert(entry.substr(0, entry.rfind(' ')));
+  return paths;
+}
+
+TEST(CliOptionsTest, EachOptionAloneAndBundled) {
+  struct Case {
+    const char* what;
+    std::string setup;  // shell commands first
+    std::string args;
+    int status;
+    std::string err;   // expected in stderr ("" : nothing is said)
+    std::string gone;  // names that must be gone afterwards (space-separated)
+    std::string kept;  // names that must still be there
+  };
+  const Case cases[] = {
+      {"one file", "", "-n1 f", 0, "destroyed 1 file (5 B) in ", "f", "d"},
+      {"quiet", "", "-qn1 f", 0, "", "f", "d"},
+      {"quiet, long", "", "--quiet --passes=1 f", 0, "", "f", "d"},
+      {"a bundle naming an unknown option", "", "-vx f", 2, "invalid option -- 'x'", "", "f"},
+      {"an unknown long option", "", "--bogus f", 2, "unrecognized option '--bogus'", "", "f"},
+      {"no passes", "", "-n 0 f", 2,
+       "invalid number of passes: 0 (a whole number from 1 to 2147483647)", "", "f"},
+      {"a missing count", "", "f --passes", 1, "", "", ""},  // after a name: a file "--passes"
+      {"a missing count, as an option", "", "--passes", 2, "option '--passes' requires an argument",
+       "", ""},
+      {"a value for a plain option", "", "--force=yes f", 2,
+       "option '--force' doesn't allow an argument", "", "f"},
+      {"-- and a name like an option", "touch ./-n", "-n1 -- -n", 0, "destroyed 1 file (0 B)", "-n",
+       "f"},
+      {"recursive, bundled", "", "-rqn1 d", 0, "", "d", "f"},
+      {"recursive summary", "", "-rn1 d", 0, "destroyed 2 files (4 B) and 2 folders in ", "d", "f"},
+      {"-f is force, not free space", "", "-f d", 1, "d: is a folder (use -r)", "", "d d/x"},
+      {"read-only without -f", "chmod 444 f", "-n1 f", 1, "Permission denied", "", "f"},
+      {"read-only with -f", "chmod 444 f", "-fn1 f", 0, "destroyed 1 file", "f", ""},
+      {"read-only inside a tree with -f", "chmod 444 d/x d/sub/y.txt; chmod 555 d/sub", "-rfn1 d",
+       0, "and 2 folders", "d", ""},
+      {"a final zero pass", "", "-zn1 f", 0, "destroyed 1 file", "f", ""},
+      {"free space with -r", "", "--free-space -r d", 2, "--free-space goes with neither", "", "d"},
+      {"a pattern", "", "-n1 --pattern='*.txt' --recursive d", 0, "destroyed 1 file", "d/sub/y.txt",
+       "d/x d/sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "f", "hello");
+    fs::create_directories(dir / "d/sub");
+    WriteFile(dir / "d/x", "xx");
+    WriteFile(dir / "d/sub/y.txt", "yy");
+    const Outcome r = Bash(dir, (c.setup.empty() ? "" : c.setup + "\n") + "$P " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty() && c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    } else if (!c.err.empty()) {
+      EXPECT_THAT(r.err, ::testing::HasSubstr(c.err));
+    }
+    std::istringstream gone(c.gone), kept(c.kept);
+    for (std::string name; gone >> name;) EXPECT_FALSE(Exists(dir / name)) << name;
+    for (std::string name; kept >> name;) EXPECT_TRUE(Exists(dir / name)) << name;
+    ::chmod((dir / "d/sub").c_str(), 0755);
+  }
+}
+
+// Names from a list, each ended by a NUL: a name may hold a line break or
+// begin with a dash; an empty name is an error; names and operands never mix.
+TEST(CliOptionsTest, NamesFromANulSeparatedList) {
+  TempDir dir;
+  WriteFile(dir / "two\nlines", "a");
+  WriteFile(dir / "-r", "b");
+  WriteFile(dir / "plain", "c");
+  Outcome r = Bash(dir, "printf 'two\\nlines\\0-r\\0' | $P -n1 --files0-from=-");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Exists(dir / "two\nlines"));
+  EXPECT_FALSE(Exists(dir / "-r"));
+  EXPECT_TRUE(Exists(dir / "plain"));
+
+  WriteFile(dir / "list", std::string("plain") + '\0');
+  r = Bash(dir, "$P -n1 --files0-from=list other");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("extra operand other"));
+  EXPECT_TRUE(Exists(dir / "plain"));
+
+  WriteFile(dir / "list", std::string("plain") + '\0' + '\0');
+  r = Bash(dir, "$P -n1 --files0-from=list");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("list:2: invalid zero-length file name"));
+  EXPECT_TRUE(Exists(dir / "plain"));  // nothing is done with a damaged list
+
+  WriteFile(dir / "list", "plain");  // the last name may lack its NUL
+  r = Bash(dir, "$P -n1 --files0-from list");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Exists(dir / "plain"));
+}
+
+// -i asks before each operand, -I once before more than three or with -r;
+// only an answer starting with y goes ahead.
+TEST(CliOptionsTest, QuestionsAnsweredOnStandardInput) {
+  TempDir dir;
+  for (const char* name : {"a", "b", "c", "d", "e"}) WriteFile(dir / name, name);
+  Outcome r = Bash(dir, "$P -i -n1 a b", "yes\nno\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.err, ::testing::HasSubstr("purgewell: destroy a? purgewell: destroy b? "));
+  EXPECT_FALSE(Exists(dir / "a"));
+  EXPECT_TRUE(Exists(dir / "b"));
+
+  r = Bash(dir, "$P -I -n1 b c d e", "n\n");
+  EXPECT_THAT(r.err, ::testing::HasSubstr("destroy 4 operands?"));
+  for (const char* name : {"b", "c", "d", "e"}) EXPECT_TRUE(Exists(dir / name)) << name;
+  r = Bash(dir, "$P -I -n1 b c", "");  // three or fewer: no question
+  EXPECT_EQ(r.err.find('?'), std::string::npos);
+  EXPECT_FALSE(Exists(dir / "b"));
+  fs::create_directories(dir / "tree");
+  r = Bash(dir, "$P -I -rn1 tree", "Y\n");
+  EXPECT_THAT(r.err, ::testing::HasSubstr("destroy 1 operand recursively?"));
+  EXPECT_FALSE(Exists(dir / "tree"));
+}
+
+// A dry run changes nothing, and what it says would go is exactly what the
+// real run then destroys, for each kind of operation.
+TEST(CliOptionsTest, ADryRunListsExactlyWhatTheRunDestroys) {
+  const char* forms[] = {"-r tree", "--pattern='*.doc' tree", "--pattern='*.doc' --recursive tree",
+                         "tree/a.doc tree/ro.doc tree/link", "-f -r tree"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    TempDir dir;
+    const std::string tree = dir / "tree";
+    fs::create_directories(tree + "/sub/deeper");
+    fs::create_directories(tree + "/kept");
+    WriteFile(tree + "/a.doc", "a");
+    WriteFile(tree + "/b.txt", "b");
+    WriteFile(tree + "/ro.doc", "r");
+    ::chmod((tree + "/ro.doc").c_str(), 0444);
+    WriteFile(tree + "/sub/c.doc", "c");
+    WriteFile(tree + "/sub/deeper/d.doc", "d");
+    WriteFile(tree + "/kept/hard.doc", "h");
+    ASSERT_EQ(::link((tree + "/kept/hard.doc").c_str(), (dir / "elsewhere").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (tree + "/link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree + "/sub/pipe").c_str(), 0600), 0);
+
+    const std::set<std::string> before = Listing(tree);
+    const Outcome dry = Bash(dir, std::string("$P -n1 --dry-run ") + form);
+    EXPECT_EQ(Listing(tree), before);  // nothing changed, modes included
+    std::set<std::string> said_gone;
+    std::istringstream lines(dry.out);
+    // "would destroy PATH (SIZE)", "would remove PATH (the entry itself)", "would
+    // remove folder PATH"; the summary line names no path.
+    const std::regex would(R"(would (destroy|remove folder|remove) (/.*?)( \(.*\))?$)");
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_match(line, m, would)) said_gone.insert(m[2]);
+    }
+    EXPECT_FALSE(said_gone.empty()) << dry.out;
+
+    Bash(dir, std::string("$P -n1 ") + form);
+    std::set<std::string> gone;
+    const std::set<std::string> after = Paths(Listing(tree));
+    for (const std::string& path : Paths(before)) {
+      if (!after.count(path)) gone.insert(path);
+    }
+    EXPECT_EQ(said_gone, gone) << dry.out;
+    EXPECT_EQ(ReadFile(dir / "elsewhere"), "h");
+  }
+}
+
+// --force makes an ordinary user's read-only file writable and shreds it;
+// without it the file stays. Needs root to act as another user.
+TEST(CliOptionsTest, ForceShredsAnOrdinaryUsersReadOnlyFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  fs::create_directories(dir / "home");
+  WriteFile(dir / "home/ro", "secret");
+  ASSERT_EQ(::chmod((dir / "home/ro").c_str(), 0444), 0);
+  for (const char* path : {"home", "home/ro"}) {
+    ASSERT_EQ(::chown((dir / path).c_str(), 65534, 65534), 0);
+  }
+  const std::string as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  Outcome r = Bash(dir, as_user + "$P -n1 home/ro");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("Permission denied"));
+  EXPECT_TRUE(Exists(dir / "home/ro"));
+  r = Bash(dir, as_user + "$P -f -n1 home/ro");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Exists(dir / "home/ro"));
+}
+
+// -z: after the passes the file's blocks hold zeros, on the disk itself.
+TEST(CliOptionsTest, ZeroLeavesZerosAsTheLastPatternOnTheDisk) {
+  TempDir dir;
+  LoopImage image(dir, "ext4", 16);
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const std::string marker = UniqueMarker();
+  std::string content;
+  while (content.size() < 65536) content += marker;
+  content.resize(65536);
+  for (const bool zero : {false, true}) {
+    SCOPED_TRACE(zero ? "-z" : "without -z");
+    const std::string file = image.mountPoint() + "/f";
+    WriteFile(file, content);
+    ASSERT_EQ(Bash(dir, "sync").status, 0);
+    // Where the file lies in the image: the first place its marker appears.
+    std::ifstream in(image.imagePath(), std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = raw.find(content.substr(0, 4096));
+    ASSERT_NE(at, std::string::npos);
+    const Outcome r =
+        Bash(dir, std::string("$P -n1 ") + (zero ? "-z " : "") + "'" + file + "'; sync");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream again(image.imagePath(), std::ios::binary);
+    again.seekg(static_cast<std::streamoff>(at));
+    std::string block(65536, '\1');
+    again.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const bool all_zero = block.find_first_not_of('\0') == std::string::npos;
+    EXPECT_EQ(all_zero, zero);
+    EXPECT_EQ(block.find(marker), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace purgewell::testing
