@@ -2,8 +2,12 @@
 
 #include "control_core.h"
 #include "module_count.h"
+#include "platform.h"
 
 namespace purgewell {
+
+CPurgewellCtrl::CPurgewellCtrl(std::shared_ptr<HostExecutor> host)
+    : CPurgewellCtrl(std::move(host), MakePosixPlatform()) {}
 
 CPurgewellCtrl::CPurgewellCtrl(std::shared_ptr<HostExecutor> host,
                                std::shared_ptr<Platform> platform)

@@ -2,11 +2,13 @@
 // connection, for hosts in C++.
 //
 // Threads: make the control, call it and receive its events on one thread, the
-// host's, whose executor is passed in. Each operation runs on a worker thread of
-// its own; one operation runs at a time. The control must outlive nothing: its
-// destructor cancels a running operation. It may be destroyed inside one of its
-// own event handlers, also while one of its methods waits: no event follows,
-// the waiting method returns FALSE, and the worker is joined when it has ended.
+// host's, whose executor is passed in; every member below says "Host's thread"
+// unless it may be called from any thread. Each operation runs on a worker
+// thread of its own; one operation runs at a time. The control must outlive
+// nothing: its destructor cancels a running operation. It may be destroyed
+// inside one of its own event handlers, also while one of its methods waits: no
+// event follows, the waiting method returns FALSE, and the worker is joined
+// when it has ended.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 
 #include "events.h"
 #include "host_executor.h"
-#include "platform.h"
 #include "purgewell_export.h"
 #include "variant.h"
 #include "write_plan.h"
@@ -25,15 +26,21 @@
 namespace purgewell {
 
 class ControlCore;
+class Platform;  // the file-system layer (platform.h, not installed)
 
 class PURGEWELL_API CPurgewellCtrl {
  public:
-  explicit CPurgewellCtrl(std::shared_ptr<HostExecutor> host,
-                          std::shared_ptr<Platform> platform = MakePosixPlatform());
+  // Host's thread (the one `host` runs tasks on). The control over the real
+  // file system.
+  explicit CPurgewellCtrl(std::shared_ptr<HostExecutor> host);
+  // The same over another file-system layer (tests record calls or fail them).
+  CPurgewellCtrl(std::shared_ptr<HostExecutor> host, std::shared_ptr<Platform> platform);
   ~CPurgewellCtrl();
   CPurgewellCtrl(const CPurgewellCtrl&) = delete;
   CPurgewellCtrl& operator=(const CPurgewellCtrl&) = delete;
 
+  // Host's thread, all members below, unless they say otherwise.
+  //
   // The dispatch layer: calls member `dispid` with `args` in declaration order.
   // Returns S_OK, DISP_E_MEMBERNOTFOUND for an unknown member or a kind it does not
   // have, CTL_E_SETNOTSUPPORTED for writing a read-only property (nothing changes),
@@ -59,6 +66,8 @@ class PURGEWELL_API CPurgewellCtrl {
   bool DeleteDirectory(const std::string& sDirectory, int32_t lNumberOfPasses);
   bool DeleteFiles(const std::string& sDirectory, const std::string& sSearchPattern,
                    int16_t bIncludeSubdirectories, int32_t lPasses);
+  // Any thread (a signal watcher, another window's thread): asks the running
+  // operation to stop; it ends with ECANCELED as soon as its worker sees it.
   void CancelCurrentOperation();
   void AboutBox();
 

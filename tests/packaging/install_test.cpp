@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,6 +62,93 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.err, "");
     EXPECT_THAT(rendered.out.toStdString(), ::testing::HasSubstr("SYNOPSIS"));
+    if (std::string(page) == "purgewell.1") {
+      for (const char* section :
+           {"OPTIONS", "PATTERNS", "EXIT STATUS", "ROOT", "FILES", "ENVIRONMENT", "EXAMPLES",
+            "SEE ALSO", "--files0-from", "--dry-run", "--zero", "--force", "--version"}) {
+        EXPECT_THAT(rendered.out.toStdString(), ::testing::HasSubstr(section));
+      }
+    }
+  }
+  // Completions where bash, zsh and fish look for them; the bash one parses.
+  for (const char* path :
+       {"/share/bash-completion/completions/purgewell", "/share/zsh/vendor-completions/_purgewell",
+        "/share/fish/vendor_completions.d/purgewell.fish"}) {
+    EXPECT_TRUE(QFile::exists(prefix + path)) << path;
+  }
+  EXPECT_EQ(RunTool("bash", {"-n", prefix + "/share/bash-completion/completions/purgewell"}).status,
+            0);
+}
+
+// A C++ program built out of the tree against the installed Purgewell, once
+// through pkg-config and once through its CMake package, shreds a file.
+TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
+  for (const char* tool : {"cmake", "pkg-config", "c++"}) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+      GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    }
+  }
+  TempDir dir;
+  const QString prefix = Q(dir / "prefix");
+  const ProgramRun install = RunTool("cmake", {"--install", CORVANE_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.status, 0) << install.err.toStdString();
+  // Nothing of the engine or the platform layer is offered to hosts.
+  EXPECT_FALSE(QFile::exists(prefix + "/include/purgewell/platform.h"));
+  EXPECT_FALSE(QFile::exists(prefix + "/include/purgewell/shred_engine.h"));
+  EXPECT_TRUE(QFile::exists(prefix + "/lib/libpurgewell.so.2"));
+
+  const QString host = Q(dir / "host");
+  ASSERT_TRUE(QDir().mkpath(host));
+  ASSERT_TRUE(
+      WriteWholeFile(host + "/host.cpp", R"(// A host that knows Purgewell only as installed.
+#include <cstdio>
+#include <memory>
+
+#include "purgewell_ctrl.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  purgewell::CPurgewellCtrl control(std::make_shared<purgewell::PlainExecutor>());
+  control.SetWritePlan(purgewell::WritePlan::Fast);
+  const bool ok = control.DeleteFile(argv[1], 1);
+  std::printf("%s %s\n", control.Version().c_str(), ok ? "shredded" : "failed");
+  return ok ? 0 : 1;
+}
+)"));
+  ASSERT_TRUE(WriteWholeFile(host + "/CMakeLists.txt", R"(cmake_minimum_required(VERSION 3.20)
+project(Host CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Purgewell 2 REQUIRED)
+add_executable(host host.cpp)
+target_link_libraries(host PRIVATE Purgewell::purgewell)
+)"));
+  const QString flags = PURGEWELL_SANITIZE_FLAGS;
+  const QString script = "set -e; cd '" + host +
+                         "'\n"
+                         "export PKG_CONFIG_PATH='" +
+                         prefix +
+                         "/lib/pkgconfig'\n"
+                         "c++ -std=c++20 " +
+                         flags +
+                         " host.cpp $(pkg-config --cflags --libs purgewell) "
+                         "-Wl,-rpath,'" +
+                         prefix +
+                         "/lib' -o host-pc\n"
+                         "cmake -S . -B build -DCMAKE_PREFIX_PATH='" +
+                         prefix + "' -DCMAKE_CXX_FLAGS='" + flags +
+                         "' >/dev/null\n"
+                         "cmake --build build >/dev/null\n";
+  const ProgramRun built = RunTool("bash", {"-c", script});
+  ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+  for (const QString& program : {host + "/host-pc", host + "/build/host"}) {
+    SCOPED_TRACE(program.toStdString());
+    purgewell::testing::WriteFile(dir / "secret.txt", "secret");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    const ProgramRun run = RunProgram(program, {Q(dir / "secret.txt")}, environment);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Version: 2.0.3 shredded\n");
+    EXPECT_FALSE(purgewell::testing::Exists(dir / "secret.txt"));
   }
 }
 
