@@ -1,6 +1,6 @@
 // Wiping the user's Trash: the home Trash ($XDG_DATA_HOME/Trash) and the Trash
-// folders the user has on every other mounted file system, as the
-// freedesktop.org Trash specification places them. Every entry of each
+// folders the user has on every other mounted file system, where the
+// freedesktop.org Trash rules place them. Every entry of each
 // folder's files/ is shredded by the control (files through DeleteFile,
 // folders through DeleteDirectory), and each entry's .trashinfo removed once
 // the entry is gone. A link in the Trash is removed, never followed; a

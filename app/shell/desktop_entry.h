@@ -1,6 +1,6 @@
 // The Exec key of the desktop entries Corvane writes (the autostart entry, the
 // file managers' "Wipe with Corvane"): a program's path as one argument, as
-// the Desktop Entry Specification reads it back, whatever its folder holds.
+// a desktop (and desktop-file-validate) reads it back, whatever its folder holds.
 #pragma once
 
 #include <QString>
@@ -14,8 +14,8 @@ namespace corvane {
 // tabs and carriage returns as \n, \t, \r).
 QString DesktopExecArgument(const QString& argument);
 
-// The first argument of the Exec value `value`, read as the specification
-// reads it: the reverse of DesktopExecArgument.
+// The first argument of the Exec value `value`, read as a desktop reads it:
+// the reverse of DesktopExecArgument.
 QString FirstDesktopExecArgument(const QString& value);
 
 }  // namespace corvane

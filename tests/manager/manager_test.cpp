@@ -112,7 +112,7 @@ QString MountLine(const std::string& point) {
 }
 
 // Which folders of a mounted file system count as the user's Trash: the
-// specification's own checks, and each folder only once.
+// checks of the freedesktop.org Trash rules, and each folder only once.
 TEST(TrashFoldersTest, EveryMountsTrashOfTheUserAndNoneThatCouldBeAnotherUsers) {
   TempDir dir;
   const uid_t uid = ::geteuid();
