@@ -14,6 +14,7 @@
 
 #include "assembly.h"
 #include "bench_support.h"
+#include "bench_window.h"
 #include "job_list_part.h"
 #include "job_session.h"
 
@@ -45,17 +46,8 @@ int main(int argc, char** argv) {
     paths << path;
   }
 
-  corvane::AppState state;
-  corvane::ScriptedPrompt prompt;
-  corvane::MainWindowEnvironment environment;
-  environment.programFolder = base + "/app";
-  QDir().mkpath(environment.programFolder);
-  QFile(environment.programFolder + "/sfrun.dat").open(QIODevice::WriteOnly);  // no welcome
-  environment.dataHome = base + "/data";
-  environment.runEntry.configHome = base + "/config";
-  corvane::AssembledWindow assembled = corvane::AssembleMainWindow(state, prompt, environment);
-  assembled.window->Load({});
-  assembled.window->show();
+  bench::MainWindowBench bench(base);
+  corvane::AssembledWindow& assembled = bench.assembled;
 
   const double seconds =
       bench::Time([&] { assembled.jobs->session().AddDroppedPaths(paths); }).seconds;

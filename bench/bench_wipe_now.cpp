@@ -23,6 +23,7 @@
 
 #include "assembly.h"
 #include "bench_support.h"
+#include "bench_window.h"
 #include "job_rows.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
@@ -62,18 +63,11 @@ int main(int argc, char** argv) {
   std::printf("tree of %d one-byte files in %d folders, in %s, 3 passes, 3 rounds\n", files,
               kFolders, dir.c_str());
 
-  corvane::AppState state;
-  corvane::ScriptedPrompt prompt;
-  corvane::MainWindowEnvironment environment;
-  environment.programFolder = base + "/app";
-  QDir().mkpath(environment.programFolder);
-  QFile(environment.programFolder + "/sfrun.dat").open(QIODevice::WriteOnly);  // no welcome
-  environment.dataHome = base + "/data";
-  environment.runEntry.configHome = base + "/config";
-  corvane::AssembledWindow assembled = corvane::AssembleMainWindow(state, prompt, environment);
-  assembled.window->Load({});
+  bench::MainWindowBench bench(base);
+  corvane::AppState& state = bench.state;
+  corvane::ScriptedPrompt& prompt = bench.prompt;
+  corvane::AssembledWindow& assembled = bench.assembled;
   state.prefs.Settings.WipePasses = 3;
-  assembled.window->show();
   auto executor = std::make_shared<corvane::QtHostExecutor>();
   purgewell::CPurgewellCtrl control(executor);
   control.SetWritePlan(purgewell::WritePlan::Fast);  // as the main window's PGW1

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "app_test_support.h"
 #include "data_files.h"
@@ -19,11 +22,18 @@ ProgramRun RunTool(const QString& program, const QStringList& arguments) {
   return RunProgram(program, arguments, QProcessEnvironment::systemEnvironment());
 }
 
+// The first of `tools` that is not installed, or nothing.
+std::optional<std::string> MissingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) return tool;
+  }
+  return std::nullopt;
+}
+
 TEST(InstallTest, AnInstalledCopyIsComplete) {
-  for (const char* tool : {"cmake", "desktop-file-validate", "update-mime-database", "man"}) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-      GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-    }
+  if (const auto missing =
+          MissingTool({"cmake", "desktop-file-validate", "update-mime-database", "man"})) {
+    GTEST_SKIP() << *missing << " is not installed (scripts/setup.sh installs it)";
   }
   TempDir dir;
   const QString prefix = Q(dir / "prefix");
@@ -83,10 +93,8 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
 // A C++ program built out of the tree against the installed Purgewell, once
 // through pkg-config and once through its CMake package, shreds a file.
 TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
-  for (const char* tool : {"cmake", "pkg-config", "c++"}) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-      GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-    }
+  if (const auto missing = MissingTool({"cmake", "pkg-config", "c++"})) {
+    GTEST_SKIP() << *missing << " is not installed (scripts/setup.sh installs it)";
   }
   TempDir dir;
   const QString prefix = Q(dir / "prefix");
