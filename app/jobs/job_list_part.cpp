@@ -1,11 +1,14 @@
 #include "job_list_part.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
@@ -47,6 +50,8 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);    // its keys
+  list_->setTabKeyNavigation(false);  // Tab leaves the list, as in every other list
   list_->setAcceptDrops(true);
   list_->viewport()->setAcceptDrops(true);
   list_->setDragDropMode(QAbstractItemView::DropOnly);
@@ -135,18 +140,56 @@ int JobListPart::SelectedRow() const {
   return rows.isEmpty() ? -1 : rows.front().row();
 }
 
+bool JobListPart::ListKey(QKeyEvent* key) {
+  const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+  if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    // Enter edits a folder row, as a double click does; not while a run walks the rows.
+    if (!model_->locked() && EditCommandEnabled(*model_, SelectedRow())) EditFolderItem();
+    return true;
+  }
+  // The Menu key arrives as a keyboard context-menu event (below); Shift+F10 does not.
+  if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+    PopupAtSelection();
+    return true;
+  }
+  return false;
+}
+
+void JobListPart::PopupAtSelection() {
+  // Under the selected row, or at the list's corner without one.
+  const int row = SelectedRow();
+  QPoint where = list_->viewport()->rect().topLeft();
+  if (row >= 0) where = list_->visualRect(model_->index(row, 0)).bottomLeft();
+  bars_.PopupMenuAt("mnuActions", list_->viewport()->mapToGlobal(where));
+}
+
 void JobListPart::SelectRow(int row) {
   if (row < 0 || row >= model_->size()) return;
   list_->selectRow(row);
 }
 
 bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    return ListKey(static_cast<QKeyEvent*>(event));
+  }
+  if (watched == list_ && event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    PopupAtSelection();
+    return true;
+  }
   if (watched != list_->viewport()) return QObject::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) break;
+    case QEvent::MouseButtonPress: {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (press->button() != Qt::RightButton) break;
+      // The menu acts on the row under the pointer, so that row is selected first.
+      const QModelIndex under = list_->indexAt(press->position().toPoint());
+      if (under.isValid()) SelectRow(under.row());
       bars_.PopupMenu("mnuActions");  // wherever the pointer is, at the press
       return true;
+    }
+    case QEvent::ContextMenu:
+      return true;  // the right button's press opened it already
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       AnswerFileDrag(static_cast<QDragMoveEvent*>(event), model_->locked());

@@ -14,6 +14,7 @@
 #include "prompt.h"
 #include "window_part.h"
 
+class QKeyEvent;
 class QTableView;
 class QWidget;
 
@@ -73,6 +74,10 @@ class JobListPart final : public QObject, public MainWindowPart {
   HelpRequests* help_;
   JobModel* model_;
   QTableView* list_;
+  // The list's own keys: Enter edits a folder row, Shift+F10 (like the Menu
+  // key) opens the Actions menu at the selected row. True when `key` was taken.
+  bool ListKey(QKeyEvent* key);
+  void PopupAtSelection();
   std::unique_ptr<JobSession> session_;
   bool job_from_command_line_ = false;
 };

@@ -18,6 +18,25 @@
 namespace corvane {
 namespace {
 
+// The desktop's own keys for the commands that have them (Ctrl+N, Ctrl+O,
+// Ctrl+S, Ctrl+Q, Delete), shown in the menus.
+QKeySequence StandardKeys(Command command) {
+  switch (command) {
+    case Command::NewJob:
+      return QKeySequence(QKeySequence::New);
+    case Command::OpenJob:
+      return QKeySequence(QKeySequence::Open);
+    case Command::SaveJob:
+      return QKeySequence(QKeySequence::Save);
+    case Command::Exit:
+      return QKeySequence(QKeySequence::Quit);
+    case Command::RemoveItem:
+      return QKeySequence(QKeySequence::Delete);
+    default:
+      return {};
+  }
+}
+
 const QByteArray kLayoutMagic = "CORVANE-LAYOUT 1\n";
 constexpr int kLayoutVersion = 1;
 
@@ -64,6 +83,9 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
         QAction* action = AddMenuTool(menu, name, tool.caption, icon);
         action->setCheckable(tool.checkable);
         if (tool.f1) action->setShortcut(QKeySequence(Qt::Key_F1));
+        if (const QKeySequence keys = StandardKeys(tool.command); !keys.isEmpty()) {
+          action->setShortcut(keys);
+        }
         break;
       }
       case ToolKind::BarButton:
@@ -164,7 +186,11 @@ QString CommandBars::PaneText(const QString& name) const {
 }
 
 void CommandBars::PopupMenu(const QString& name) {
-  if (QMenu* menu = Menu(name)) menu->popup(QCursor::pos());
+  PopupMenuAt(name, QCursor::pos());
+}
+
+void CommandBars::PopupMenuAt(const QString& name, const QPoint& where) {
+  if (QMenu* menu = Menu(name)) menu->popup(where);
 }
 
 bool CommandBars::SaveLayout(const QString& path) const {

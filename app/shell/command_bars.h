@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -60,6 +61,8 @@ class CommandBars final : public QObject, public CommandSurface {
 
   // Opens menu `name` as a popup at the mouse pointer; its entries raise toolClick.
   void PopupMenu(const QString& name);
+  // The menu `name` as a popup at the screen point `where`.
+  void PopupMenuAt(const QString& name, const QPoint& where);
 
   // The arrangement of the bars, in a file of our own format. A failed load
   // leaves the built-in arrangement.

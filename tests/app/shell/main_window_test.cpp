@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -485,6 +487,87 @@ TEST_F(MainWindowTest, RightButtonOverTheListOpensTheActionsMenu) {
   QTest::mousePress(rig.jobs->list()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
   EXPECT_TRUE(actions->isVisible());
   actions->close();
+}
+
+// The right button selects the row under the pointer before the menu is
+// built: Remove then asks about that row, not the one selected before.
+TEST_F(MainWindowTest, RightButtonSelectsTheRowUnderThePointer) {
+  ASSERT_TRUE(rig.window->Load({}));
+  rig.window->show();
+  AddFolderRow(rig.jobs->model(), "/data/folder", "*.*", "Yes");
+  AddFileRow(rig.jobs->model(), "/data/file.txt");
+  rig.jobs->SelectRow(0);
+  QTableView* list = rig.jobs->list();
+  const QPoint second = list->visualRect(rig.jobs->model().index(1, 0)).center();
+  QMenu* actions = rig.window->bars().Menu("mnuActions");
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, second);
+  EXPECT_EQ(rig.jobs->SelectedRow(), 1);
+  EXPECT_TRUE(actions->isVisible());
+  EXPECT_FALSE(rig.window->bars().Tool("mnuActionsEdit")->isEnabled());  // a file row
+  actions->close();
+  // Below the last row: the selection stays as it was.
+  QTest::mousePress(list->viewport(), Qt::RightButton, {},
+                    QPoint(5, list->viewport()->height() - 2));
+  EXPECT_EQ(rig.jobs->SelectedRow(), 1);
+  actions->close();
+}
+
+// The keys a desktop user expects, as key events: the standard shortcuts in
+// the menus, Delete and Enter on the list, Shift+F10 and the Menu key for its
+// menu, Tab out of the list.
+TEST_F(MainWindowTest, KeyboardReachesTheCommands) {
+  ASSERT_TRUE(rig.window->Load({}));
+  struct Shortcut {
+    const char* tool;
+    QKeySequence::StandardKey key;
+  };
+  for (const Shortcut& s :
+       {Shortcut{"mnuFileNew", QKeySequence::New}, Shortcut{"mnuFileOpen", QKeySequence::Open},
+        Shortcut{"mnuFileSave", QKeySequence::Save}, Shortcut{"mnuFileExit", QKeySequence::Quit},
+        Shortcut{"mnuActionsRemove", QKeySequence::Delete}}) {
+    SCOPED_TRACE(s.tool);
+    EXPECT_EQ(rig.window->bars().Tool(s.tool)->shortcut(), QKeySequence(s.key));
+  }
+
+  AddFolderRow(rig.jobs->model(), "/data/folder", "*.*", "Yes");
+  AddFileRow(rig.jobs->model(), "/data/file.txt");
+  rig.jobs->session().UpdateJobCommands();
+  QTableView* list = rig.jobs->list();
+
+  // Enter on a folder row opens its Edit Folder Item window.
+  rig.jobs->SelectRow(0);
+  QString opened;
+  OnNextDialog([&opened](QDialog* dialog) {
+    opened = dialog->objectName();
+    dialog->reject();
+  });
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(opened, "frmEdit");
+
+  // Shift+F10 and the Menu key open the Actions menu.
+  rig.window->show();
+  QMenu* actions = rig.window->bars().Menu("mnuActions");
+  QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(actions->isVisible());
+  actions->close();
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                             list->mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(list, &menu_key);
+  EXPECT_TRUE(actions->isVisible());
+  actions->close();
+
+  // Delete removes the selected row, after its question (answered Yes): a
+  // shortcut of the active window.
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  list->setFocus();
+  rig.jobs->SelectRow(1);
+  rig.prompt.answers = {PromptAnswer::Yes};
+  rig.window->bars().Tool("mnuActionsRemove")->setEnabled(true);
+  QTest::keyClick(list, Qt::Key_Delete);
+  ASSERT_EQ(rig.jobs->model().size(), 1);
+  EXPECT_EQ(rig.jobs->model().row(0).Path, "/data/folder");
+  EXPECT_FALSE(list->tabKeyNavigation());  // Tab leaves the list
 }
 
 TEST_F(MainWindowTest, AFolderNobodyCanWriteDoesNotStopTheProgram) {
