@@ -3,6 +3,8 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -55,6 +57,17 @@ HelpViewer::HelpViewer(const QString& helpFile)
   layout->addWidget(splitter);
   resize(800, 560);
   connect(contents, &QHelpContentWidget::linkActivated, this, &HelpViewer::Open);
+  // Esc and the desktop's Close key (Ctrl+W) close the viewer, as any help window.
+  // (Each key once: two shortcuts on one key would both stay silent.)
+  QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    if (!closing.contains(keys)) closing << keys;
+  }
+  for (const QKeySequence& keys : closing) {
+    auto* close = new QShortcut(keys, this, this, &QWidget::close);
+    close->setContext(Qt::WindowShortcut);
+  }
   connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents,
           &QTreeView::expandAll);
 }

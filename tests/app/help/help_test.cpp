@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "about_dialog.h"
 #include "app_test_support.h"
@@ -77,6 +79,22 @@ TEST_F(HelpTest, OneViewerGoesFromTopicToContentsAndBack) {
   }
   EXPECT_EQ(part.helpObject()->viewer(), viewer.data());
   EXPECT_TRUE(prompt.asked.empty());
+}
+
+// Esc and Ctrl+W close the viewer like any help window.
+TEST_F(HelpTest, EscapeAndCtrlWCloseTheViewer) {
+  InstallHelpFile();
+  for (const QKeyCombination keys :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    part.ShowHelpContents(nullptr);
+    QPointer<HelpViewer> viewer = part.helpObject()->viewer();
+    ASSERT_TRUE(viewer);
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.data()));
+    QTest::keyClick(viewer.data(), keys.key(), keys.keyboardModifiers());
+    QTest::qWait(10);
+    EXPECT_TRUE(viewer.isNull() || !viewer->isVisible());
+  }
 }
 
 TEST_F(HelpTest, TheHelpObjectsOwnChecks) {
