@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,7 +89,19 @@ ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument docume
   layout->addWidget(bar);
   layout->addWidget(preview_, 1);
   connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportWindow::PageChanged);
-  resize(820, 900);
+  // setCurrentPage does not say previewChanged: each navigation updates the indicator.
+  for (const char* name : {"cmdFirstPage", "cmdPreviousPage", "cmdNextPage", "cmdLastPage"}) {
+    if (auto* action = findChild<QAction*>(name)) {
+      connect(action, &QAction::triggered, this, &ReportWindow::PageChanged);
+    }
+  }
+  // As tall as a page wants, but never taller or wider than the screen it opens on.
+  QSize size(820, 900);
+  if (const QScreen* screen =
+          owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+  }
+  resize(size);
   // The pages are drawn when the window is first shown: a run loads it hidden,
   // and most reports are never looked at.
   PageChanged();

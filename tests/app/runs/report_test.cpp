@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "app_test_support.h"
@@ -211,10 +214,24 @@ TEST_F(ReportWindowTest, PreviewShowsEveryPageAndNavigates) {
   window.show();
   QApplication::processEvents();
   ASSERT_GT(window.pageCount(), 1);
+  // The indicator follows every navigation.
+  const QLabel* indicator = window.findChild<QLabel*>("lblPage");
+  ASSERT_NE(indicator, nullptr);
+  const QString of = QString(" of %1").arg(window.pageCount());
   window.findChild<QAction*>("cmdLastPage")->trigger();
   EXPECT_EQ(window.currentPage(), window.pageCount());
+  EXPECT_EQ(indicator->text(), QString("Page %1").arg(window.pageCount()) + of);
+  window.findChild<QAction*>("cmdPreviousPage")->trigger();
+  EXPECT_EQ(indicator->text(), QString("Page %1").arg(window.pageCount() - 1) + of);
   window.findChild<QAction*>("cmdFirstPage")->trigger();
   EXPECT_EQ(window.currentPage(), 1);
+  EXPECT_EQ(indicator->text(), "Page 1" + of);
+  window.findChild<QAction*>("cmdNextPage")->trigger();
+  EXPECT_EQ(indicator->text(), "Page 2" + of);
+  // It fits the screen it opens on.
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_LE(window.frameGeometry().height(), screen.height());
+  EXPECT_LE(window.width(), screen.width());
   // Print goes through the printer dialog; cancelled, nothing is printed.
   window.findChild<QAction*>("cmdPrint")->trigger();
   EXPECT_EQ(prompt.dialogs.back().kind, "print");
