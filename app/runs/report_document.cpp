@@ -18,6 +18,9 @@ QFont ReportFont(int size, bool bold) {
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(size);
   font.setBold(bold);
+  // No ligatures: a path copied from the report must be the path, not one in
+  // which "fi" became the single character U+FB01.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 

@@ -208,6 +208,22 @@ TEST_F(ReportWindowTest, PdfCarriesTheHeaderAndPageNumberOnEveryPage) {
   EXPECT_THAT(small.join("").toStdString(), HasSubstr("/error/60"));
 }
 
+// A path copied from the PDF is the path: no "fi" or "ffl" ligature turns
+// its letters into one character that matches no file.
+TEST_F(ReportWindowTest, PdfPathsHoldNoLigatures) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  }
+  const QString path = "/home/user/office/final-profile affluent.txt";
+  const ReportData report{"Weekly", "T", {}, {path}, {}};
+  const QString text = PdfPages(report, 10).join("");
+  EXPECT_THAT(text.toStdString(), HasSubstr(path.toStdString()));
+  for (const QChar ligature :
+       {QChar(0xFB00), QChar(0xFB01), QChar(0xFB02), QChar(0xFB03), QChar(0xFB04)}) {
+    EXPECT_FALSE(text.contains(ligature)) << static_cast<int>(ligature.unicode());
+  }
+}
+
 TEST_F(ReportWindowTest, PreviewShowsEveryPageAndNavigates) {
   ReportData report{"Weekly", "T", Entries("/f/", 250), {}, {}};
   ReportWindow window(nullptr, prompt, BuildReportDocument(report, 10, ReportLogo()), "/tmp/");
