@@ -55,6 +55,8 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
   list_->setAcceptDrops(true);
   list_->viewport()->setAcceptDrops(true);
   list_->setDragDropMode(QAbstractItemView::DropOnly);
+  // The list is where the keyboard starts: Delete, Enter and Shift+F10 act on it.
+  list_->setFocus(Qt::OtherFocusReason);
   connect(list_, &QTableView::doubleClicked, this, [this] {
     if (EditCommandEnabled(*model_, SelectedRow())) EditFolderItem();
   });
