@@ -19,17 +19,44 @@ class HelpRequests {
 
 }  // namespace corvane
 
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
+#include <QWindow>
+#include <functional>
 
 namespace corvane {
+
+// A dialog that offers help. The help viewer is a window of its own, so the
+// dialog is made window-modal: it blocks the window it belongs to, not the
+// viewer, which takes clicks and keys while the dialog stays open. F1 asks for
+// the same topic as the Help button. A dialog kept on top of other windows
+// stops being so first, or it would cover the viewer. Call before it is shown.
+inline void OfferHelp(QWidget* dialog, QPushButton* button, std::function<void()> ask) {
+  dialog->setWindowModality(Qt::WindowModal);
+  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, ask] {
+    if (dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      // Told to the window system directly: QWidget::setWindowFlags would hide
+      // the dialog, and a hidden dialog ends its modal loop.
+      const Qt::WindowFlags flags = dialog->windowFlags() & ~Qt::WindowStaysOnTopHint;
+      dialog->overrideWindowFlags(flags);
+      if (QWindow* window = dialog->windowHandle()) window->setFlags(flags);
+    }
+    ask();
+  });
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, dialog);
+  f1->setContext(Qt::WindowShortcut);
+  QObject::connect(f1, &QShortcut::activated, button, [button] {
+    if (button->isEnabled()) button->click();
+  });
+}
 
 // A dialog's Help button: opens `topic` through `help`; without help to ask
 // (null), the button is disabled.
 inline void ConnectHelpButton(QPushButton* button, QWidget* dialog, HelpRequests* help, int topic) {
   button->setEnabled(help != nullptr);
   if (help != nullptr) {
-    QObject::connect(button, &QPushButton::clicked, dialog,
-                     [help, dialog, topic] { help->ShowHelpTopic(dialog, topic); });
+    OfferHelp(dialog, button, [help, dialog, topic] { help->ShowHelpTopic(dialog, topic); });
   }
 }
 

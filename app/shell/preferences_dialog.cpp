@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
+#include "help_requests.h"
 #include "settings_store.h"
 
 namespace corvane {
@@ -140,7 +142,20 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   connect(manager_, &QCheckBox::clicked, this, &PreferencesDialog::ManagerClicked);
   connect(ok, &QPushButton::clicked, this, &PreferencesDialog::Confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { actions_.ShowHelpTopic(11); });
+  OfferHelp(this, help, [this] { actions_.ShowHelpTopic(11); });
+  // Ctrl+Tab and Ctrl+PgDown go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp
+  // to the previous one, round the three, as in any tabbed dialog.
+  const std::pair<QKeySequence, int> steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+  };
+  for (const auto& [keys, by] : steps) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, by = by] { ShowTab((tabs_->currentIndex() + by + 3) % 3); });
+  }
 }
 
 void PreferencesDialog::ShowTab(int index) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QTest>
 
 #include "about_dialog.h"
@@ -204,6 +206,69 @@ TEST(HelpWindowTest, MenuCommandsAndPreferencesReachTheHelp) {
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
     return t.contains("Unauthorized reproduction");
   }));
+}
+
+// Help asked from each dialog that offers it opens a viewer that takes a real
+// double click (through the window system, where a blocked window drops it)
+// while the dialog is still open; Add Folder gives up being topmost first.
+TEST(HelpWindowTest, TheViewerTakesClicksWhileTheAskingDialogIsOpen) {
+  TempDir dir;
+  MainWindowRig rig{dir};
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, rig.appFolder() + kHelpFileName));
+  struct Case {
+    const char* tool;
+    const char* dialog;
+    bool byF1;
+  };
+  for (const Case& c : {Case{"mnuActionsAddFolder", "frmFolder", false},
+                        Case{"mnuFileOpen", "frmOpenJob", true},
+                        Case{"mnuActionsWipeFreeSpace", "frmDriveWipe", false},
+                        Case{"mnuFilePreferences", "frmPreferences", true}}) {
+    SCOPED_TRACE(c.dialog);
+    QString seen, before, after;
+    bool still_open = false, on_top = true;
+    OnNextDialog([&](QDialog* dialog) {
+      seen = dialog->objectName();
+      if (c.byF1) {
+        QTest::keyClick(dialog, Qt::Key_F1);
+      } else {
+        dialog->findChild<QPushButton*>("cmdHelp")->click();
+      }
+      on_top = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+               dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+      HelpViewer* viewer =
+          rig.help->helpObject() != nullptr ? rig.help->helpObject()->viewer() : nullptr;
+      if (viewer == nullptr) {
+        dialog->reject();
+        return;
+      }
+      before = viewer->currentPage().fileName();
+      auto* tree = viewer->findChild<QHelpContentWidget*>("tvContents");
+      QTRY_VERIFY(tree->model()->rowCount() > 0);
+      // The first page of the contents, unless that is the one shown: the next.
+      QModelIndex target = tree->model()->index(0, 0);
+      tree->expandAll();
+      auto* contents = qobject_cast<QHelpContentModel*>(tree->model());
+      if (contents->contentItemAt(target)->url().fileName() == before) {
+        target = tree->indexBelow(target);
+      }
+      const QPoint at = tree->viewport()->mapTo(viewer, tree->visualRect(target).center());
+      QTest::mouseDClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+      after = viewer->currentPage().fileName();
+      still_open = dialog->isVisible();
+      dialog->reject();
+    });
+    rig.window->bars().Tool(c.tool)->trigger();
+    EXPECT_EQ(seen, c.dialog);
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, before) << "the double click did not reach the viewer";
+    EXPECT_TRUE(still_open);
+    EXPECT_FALSE(on_top);
+    delete rig.help->helpObject()->viewer();
+  }
 }
 
 }  // namespace

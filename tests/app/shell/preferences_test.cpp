@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 #include "app_test_support.h"
 #include "data_files.h"
@@ -148,6 +149,50 @@ TEST_F(PreferencesTest, TabsShowTheirPanelAndHelpOpensTopicEleven) {
   EXPECT_EQ(dialog->windowTitle(), "Preferences");
   EXPECT_EQ(Find<QRadioButton>(dialog.get(), "opt3")->text(),
             "Level 3 Wiping (equal to 9 data writes per byte) - Strong Security");
+}
+
+// The dialog by keyboard alone: page to page round the three with Ctrl+Tab and
+// its companions, F1 for its topic, Space on a focused option, Esc to leave.
+TEST_F(PreferencesTest, KeyboardAloneMovesThroughThePagesAndAsksForHelp) {
+  auto dialog = Open();
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal) << "the help viewer must stay usable";
+  auto* tabs = Find<QTabBar>(dialog.get(), "TabStrip1");
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {Qt::Key_Tab, Qt::ControlModifier, "picSettings"},
+      {Qt::Key_Tab, Qt::ControlModifier, "picExplorer"},
+      {Qt::Key_Tab, Qt::ControlModifier, "picSecurity"},  // round to the first
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "picExplorer"},
+      {Qt::Key_PageUp, Qt::ControlModifier, "picSettings"},
+      {Qt::Key_PageDown, Qt::ControlModifier, "picExplorer"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown);
+    QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+    EXPECT_TRUE(Find<QWidget>(dialog.get(), step.shown)->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), step.shown == std::string("picSecurity")   ? 0
+                                    : step.shown == std::string("picSettings") ? 1
+                                                                               : 2);
+  }
+  // Space on a focused check box changes it, as a click would.
+  auto* manager = Find<QCheckBox>(dialog.get(), "chkManager");
+  const bool was = manager->isChecked();
+  manager->setFocus();
+  QTest::keyClick(manager, Qt::Key_Space);
+  EXPECT_NE(manager->isChecked(), was);
+  QTest::keyClick(manager, Qt::Key_F1);
+  EXPECT_THAT(actions.calls, ::testing::Contains("help 11"));
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::keyClick(manager, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 }  // namespace
