@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -106,17 +107,35 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   layout->addLayout(buttons);
 
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { SelectFolder(folders_->filePath(current)); });
+          [this](const QModelIndex& current) {
+            const QString path = folders_->filePath(current);
+            if (path != preselected_) preselected_.clear();
+            SelectFolder(path);
+          });
+  connect(folders_, &QFileSystemModel::directoryLoaded, this, &AddFolderDialog::ShowPreselected);
   connect(mask_, &QLineEdit::textChanged, this, &AddFolderDialog::MaskChanged);
   connect(ok_, &QPushButton::clicked, this, &AddFolderDialog::Confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   if (!preselect.isEmpty()) {
     const QModelIndex index = folders_->index(preselect);
     if (index.isValid()) {
+      preselected_ = folders_->filePath(index);
       tree_->setCurrentIndex(index);
-      tree_->scrollTo(index);
     }
     SelectFolder(QDir::isAbsolutePath(preselect) ? preselect : QString());
+  }
+}
+
+void AddFolderDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, &AddFolderDialog::ShowPreselected);
+}
+
+void AddFolderDialog::ShowPreselected() {
+  if (preselected_.isEmpty()) return;
+  const QModelIndex index = folders_->index(preselected_);
+  if (index.isValid() && index == tree_->currentIndex()) {
+    tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
   }
 }
 

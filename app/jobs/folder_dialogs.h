@@ -47,12 +47,20 @@ class AddFolderDialog final : public QDialog {
   QString mask() const;
   bool subFolders() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void MaskChanged();
+  // Brings the preselected folder into view: once the window has its size and
+  // again as each folder on the way is read (reading sorts and moves the rows),
+  // until the user picks another folder.
+  void ShowPreselected();
 
   Prompt& prompt_;
   DriveRootTest is_drive_root_;
   QString selected_;
+  QString preselected_;  // cleared when the user moves the selection
   QFileSystemModel* folders_;
   QTreeView* tree_;
   QLineEdit* mask_;

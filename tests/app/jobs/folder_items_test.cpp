@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 #include <QTest>
 #include <QUrl>
 
@@ -113,6 +114,29 @@ TEST_F(FolderDialogTest, OkWaitsForARealFolderAndKeepsTheLastOne) {
   EXPECT_TRUE(ok->isEnabled());
   dialog.Confirm();  // ... and OK takes the folder chosen before
   EXPECT_EQ(dialog.folder(), "/home/user/first");
+}
+
+// The preselected folder is in view when the dialog opens, deep in a tree and
+// below many siblings, and OK adds what the user sees selected.
+TEST_F(FolderDialogTest, AddFolderScrollsToThePreselectedFolder) {
+  TempDir dir;
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(QDir().mkpath(Q(dir / "aa") + QString::number(i)));
+  const QString deep = Q(dir / "zz/inner/target");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  AddFolderDialog dialog(nullptr, prompt, deep, false, Root);
+  dialog.show();
+  auto* tree = dialog.findChild<QTreeView*>("FT1");
+  const auto in_view = [tree] {
+    const QRect row = tree->visualRect(tree->currentIndex());
+    return row.isValid() && tree->viewport()->rect().contains(row);
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(in_view(), 5000);
+  // Later reads of other folders do not take the view away once it is there.
+  QTest::qWait(200);
+  EXPECT_TRUE(in_view());
+  SetMask(dialog, "*.doc");
+  dialog.Confirm();
+  EXPECT_EQ(dialog.folder(), deep);
 }
 
 TEST_F(FolderDialogTest, EditRules) {
