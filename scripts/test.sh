@@ -30,9 +30,11 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
 
-echo "== The main window under Xvfb (its screenshot is kept in artifacts/)"
+echo "== The main window under Xvfb with a window manager (its screenshot is kept in artifacts/)"
 CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
-  xvfb-run -a build-asan/test-bin/app_tests --gtest_filter='MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*'
+  xvfb-run -a bash -c 'openbox & wm=$!; sleep 1
+    build-asan/test-bin/app_tests --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
+    status=$?; kill $wm; exit $status'
 
 echo "== ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \

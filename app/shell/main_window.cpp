@@ -60,6 +60,18 @@ int16_t ToTwips16(int pixels, int dpi, bool& fits) {
   return static_cast<int16_t>(twips);
 }
 
+// Shows a window in front as it was before it was minimized or hidden:
+// maximized stays maximized (showNormal() would shrink a window that never had
+// a normal size to almost nothing).
+void BringForward(QWidget* window) {
+  if (window->isMinimized()) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  }
+  if (!window->isVisible()) window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment environment)
@@ -165,9 +177,7 @@ void MainWindow::DeliverWaiting() {
     busy = modal;
     waiting_timer_->start();
   } else {
-    if (isMinimized() || !isVisible()) showNormal();
-    raise();
-    activateWindow();
+    BringForward(this);
     // One command line at a time; a part may ask a question meanwhile.
     while (!waiting_.isEmpty() && !state_.runLock.held() && !QApplication::activeModalWidget()) {
       const QStringList arguments = waiting_.takeFirst();
@@ -176,11 +186,7 @@ void MainWindow::DeliverWaiting() {
     if (!waiting_.isEmpty() && !state_.runLock.held()) waiting_timer_->start();
     return;
   }
-  if (busy != nullptr) {
-    if (busy->isMinimized()) busy->showNormal();
-    busy->raise();
-    busy->activateWindow();
-  }
+  if (busy != nullptr) BringForward(busy);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -259,11 +265,15 @@ bool MainWindow::Shutdown() {
       state_.prefs.Rect = WindowRect{};
     } else {
       const int dpi = logicalDpiX();
+      // The client area's size with the frame's position: what resize() and
+      // move() take back at the next start, so the window opens where it was
+      // (the client area's position would move it down by the title bar).
       const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+      const QPoint frame = g.topLeft() - (geometry().topLeft() - pos());
       bool fits = true;
       WindowRect rect;
       rect.values = {ToTwips16(g.width(), dpi, fits), ToTwips16(g.height(), dpi, fits),
-                     ToTwips16(g.x(), dpi, fits), ToTwips16(g.y(), dpi, fits)};
+                     ToTwips16(frame.x(), dpi, fits), ToTwips16(frame.y(), dpi, fits)};
       // Beyond what 16 bits of twips hold: store zeros, the next start maximizes.
       state_.prefs.Rect = fits ? rect : WindowRect{};
     }

@@ -129,6 +129,58 @@ TEST_F(MainWindowTest, NormalWindowStoresItsRectangleInTwips) {
   EXPECT_EQ(stored.height(), PixelsToTwips(500, dpi));
 }
 
+// Under a window manager that draws a frame, the window opens where and as
+// large as it was closed, start after start (it once crept down by its title
+// bar at every start).
+TEST_F(MainWindowTest, TheWindowRectangleRoundTripsOverThreeStarts) {
+  if (QGuiApplication::platformName() != "xcb") {
+    GTEST_SKIP() << "needs an X display with a window manager (scripts/test.sh runs one)";
+  }
+  StoreEarlierRun({9000, 6000, 1500, 1200});
+  rig.MarkFirstRunDone();
+  QRect first_frame, first_client;
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    if (start > 0) rig.Rebuild();
+    ASSERT_TRUE(rig.window->Load({}));
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    // The window manager reparents and places the frame after the map.
+    QTest::qWait(300);
+    if (start == 0 && rig.window->frameGeometry() == rig.window->geometry()) {
+      GTEST_SKIP() << "no window manager draws a frame on this display";
+    }
+    if (start == 0) {
+      first_frame = rig.window->frameGeometry();
+      first_client = rig.window->geometry();
+    } else {
+      EXPECT_EQ(rig.window->frameGeometry(), first_frame);
+      EXPECT_EQ(rig.window->geometry(), first_client);
+    }
+    ASSERT_TRUE(rig.window->Shutdown());
+    rig.window->hide();
+  }
+}
+
+// A second start's hand-over brings a maximized window back maximized, even
+// from minimized, and never shrinks it to a normal size it never had.
+TEST_F(MainWindowTest, BroughtForwardAMaximizedWindowStaysMaximized) {
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  rig.window->setWindowState(Qt::WindowMaximized);
+  rig.window->show();
+  const QSize maximized = rig.window->size();
+  rig.window->setWindowState(rig.window->windowState() | Qt::WindowMinimized);
+  ASSERT_TRUE(rig.window->isMinimized());
+  const QString file = Q(dir / "handed.txt");
+  purgewell::testing::WriteFile(dir / "handed.txt", "x");
+  rig.window->TakeForwardedArguments({file});
+  EXPECT_FALSE(rig.window->isMinimized());
+  EXPECT_TRUE(rig.window->isMaximized());
+  EXPECT_EQ(rig.window->size(), maximized);
+  EXPECT_EQ(rig.jobs->model().rowCount(), 1);
+}
+
 TEST_F(MainWindowTest, NegativeStoredWidthOpensMaximized) {
   StoreEarlierRun({-1, 6000, 150, 300});
   ASSERT_TRUE(rig.window->Load({}));
