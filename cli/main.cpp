@@ -21,9 +21,9 @@
 #include "com_module.h"
 #include "host_executor.h"
 #include "platform.h"
-#include "preview.h"
 #include "purgewell_ctrl.h"
 #include "trace.h"
+#include "walk_preview.h"
 
 namespace {
 
@@ -441,11 +441,11 @@ int main(int argc, char** argv) {
   signals.Watch(control);
   const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
 
-  using purgewell::cli::Fate;
-  purgewell::cli::PreviewOptions preview;
-  preview.operation = pattern     ? purgewell::cli::Operation::Pattern
-                      : recursive ? purgewell::cli::Operation::Tree
-                                  : purgewell::cli::Operation::File;
+  using purgewell::Fate;
+  purgewell::PreviewOptions preview;
+  preview.operation = pattern     ? purgewell::Operation::Pattern
+                      : recursive ? purgewell::Operation::Tree
+                                  : purgewell::Operation::File;
   preview.pattern = pattern ? pattern : "";
   preview.subfolders = recursive;
   preview.force = force;
@@ -486,42 +486,40 @@ int main(int argc, char** argv) {
                     purgewell::cli::Quoted(path).c_str());
         continue;
       }
-      purgewell::cli::Preview(
-          *platform, Absolute(path), preview, [&](const purgewell::cli::Planned& p) {
-            const std::string name = purgewell::cli::Quoted(p.path);
-            switch (p.fate) {
-              case Fate::Destroy:
-                std::printf("would destroy %s (%s)\n", name.c_str(), Size(p.size).c_str());
-                ++would_files;
-                would_bytes += p.size;
-                break;
-              case Fate::RemoveEntry:
-                std::printf("would remove %s (the entry itself)\n", name.c_str());
-                ++would_files;
-                break;
-              case Fate::RemoveFolder:
-                std::printf("would remove folder %s\n", name.c_str());
-                ++would_folders;
-                break;
-              case Fate::Refuse:
-                std::printf("would refuse %s: %s\n", name.c_str(), p.why.c_str());
-                ++would_refused;
-                break;
-              case Fate::Leave:
-                std::printf("would leave %s\n", name.c_str());
-                break;
-            }
-          });
+      purgewell::Preview(*platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
+        const std::string name = purgewell::cli::Quoted(p.path);
+        switch (p.fate) {
+          case Fate::Destroy:
+            std::printf("would destroy %s (%s)\n", name.c_str(), Size(p.size).c_str());
+            ++would_files;
+            would_bytes += p.size;
+            break;
+          case Fate::RemoveEntry:
+            std::printf("would remove %s (the entry itself)\n", name.c_str());
+            ++would_files;
+            break;
+          case Fate::RemoveFolder:
+            std::printf("would remove folder %s\n", name.c_str());
+            ++would_folders;
+            break;
+          case Fate::Refuse:
+            std::printf("would refuse %s: %s\n", name.c_str(), p.why.c_str());
+            ++would_refused;
+            break;
+          case Fate::Leave:
+            std::printf("would leave %s\n", name.c_str());
+            break;
+        }
+      });
       continue;
     }
     // Sizes for the summary (and, with -f, read-only files made writable): the
     // control's own walk, looked at first.
     if (!free_space && (force || !quiet)) {
       preview.grant = force;
-      purgewell::cli::Preview(*platform, Absolute(path), preview,
-                              [&](const purgewell::cli::Planned& p) {
-                                if (p.fate == Fate::Destroy) console.ExpectSize(p.path, p.size);
-                              });
+      purgewell::Preview(*platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
+        if (p.fate == Fate::Destroy) console.ExpectSize(p.path, p.size);
+      });
     }
     bool ok;
     console.BeginFile({}, 0);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeView>
@@ -112,7 +113,12 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
             if (path != preselected_) preselected_.clear();
             SelectFolder(path);
           });
+  // Reading a folder adds rows, and the model sorts them a moment later.
   connect(folders_, &QFileSystemModel::directoryLoaded, this, &AddFolderDialog::ShowPreselected);
+  connect(folders_, &QAbstractItemModel::layoutChanged, this, &AddFolderDialog::ShowPreselected);
+  // The user's own scrolling ends the following.
+  connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { preselected_.clear(); });
   connect(mask_, &QLineEdit::textChanged, this, &AddFolderDialog::MaskChanged);
   connect(ok_, &QPushButton::clicked, this, &AddFolderDialog::Confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

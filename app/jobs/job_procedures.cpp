@@ -11,8 +11,8 @@ JobCommandStates ComputeJobCommands(const QString& jobName, const JobModel& mode
   const bool rows = model.size() >= 1;
   JobCommandStates states;
   states.tools.emplace_back("mnuFileDelete", !jobName.isEmpty());
-  for (const char* name : {"mnuFileClose", "WipeNow", "mnuActionsWipeNow", "mnuActionsRemove",
-                           "SaveJob", "mnuFileSave"}) {
+  for (const char* name : {"mnuFileClose", "WipeNow", "mnuActionsWipeNow", "Preview",
+                           "mnuActionsPreview", "mnuActionsRemove", "SaveJob", "mnuFileSave"}) {
     states.tools.emplace_back(name, rows);
   }
   states.tools.emplace_back("mnuActionsEdit", EditCommandEnabled(model, selectedRow));

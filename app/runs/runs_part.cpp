@@ -1,8 +1,10 @@
 #include "runs_part.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "drive_wipe_dialog.h"
+#include "preview_window.h"
 
 namespace corvane {
 
@@ -25,6 +27,7 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
          run.Run();
        }},
       {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
+      {Command::Preview, [this] { ShowPreview(); }},
       {Command::ViewReport,
        [this] {
          ShowLastReport(main_window_, state_.app, prompt_, state_.prefs.Settings.ReportFontSize,
@@ -52,6 +55,22 @@ void RunsPart::WipeFreeSpace() {
   FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, state_.runLock,
                    handlers_, freeSpaceSeams);
   run.Run();
+}
+
+void RunsPart::ShowPreview() {
+  JobPreview preview;
+  {
+    RunLock::Hold hold = state_.runLock.Take(RunKind::Preview);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    preview = PreviewJob(rows_, [] { QCoreApplication::processEvents(); });
+    QApplication::restoreOverrideCursor();
+  }
+  PreviewWindow window(main_window_, prompt_, std::move(preview));
+  if (previewShown) {
+    previewShown(window);
+  } else {
+    window.exec();
+  }
 }
 
 }  // namespace corvane

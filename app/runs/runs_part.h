@@ -13,6 +13,7 @@
 #include "window_part.h"
 #include "wipe_now_run.h"
 
+class QDialog;
 class QWidget;
 
 namespace purgewell {
@@ -31,9 +32,12 @@ class RunsPart final : public MainWindowPart {
 
   // WipeFreeSpace: frmDriveWipe, then RunFreeSpaceWipe when it chose a drive.
   void WipeFreeSpace();
+  // Preview: frmPreview over what Wipe Now would destroy now.
+  void ShowPreview();
 
   // Tests: the seams every later run gets.
   WipeNowSeams seams;
+  std::function<void(QDialog&)> previewShown;  // instead of the preview's exec()
   FreeSpaceSeams freeSpaceSeams;
   std::function<DriveList()> drives = SystemDrives;
 

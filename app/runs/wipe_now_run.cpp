@@ -15,6 +15,7 @@
 #include "control_events.h"
 #include "data_files.h"
 #include "folder_count.h"
+#include "job_preview.h"
 #include "native_path.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
@@ -180,8 +181,12 @@ void WipeNowRun::Run() {
     return;
   }
   // 3: once, with Cancel as the default: a stray Enter must destroy nothing.
-  if (prompt_.Ask(main_window_, "Wipe Operation", kWipeQuestion, PromptIcon::Question,
-                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+  // The question says what the run will destroy, found as the run will walk.
+  const JobPreview preview = PreviewJob(rows_, [this] { Yield(); });
+  if (prompt_.Ask(main_window_, "Wipe Operation",
+                  QString(kWipeQuestion) + "\n\n" + WipeQuestionTotals(preview),
+                  PromptIcon::Question, PromptButtons::OkCancel,
+                  PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
   }
   // 4 to 7.

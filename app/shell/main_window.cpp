@@ -28,15 +28,25 @@ namespace {
 // fallback of our own where the theme has none.
 QIcon ToolImage(const QString& image) {
   static const std::map<QString, QString> kTheme = {
-      {"newsmall", "document-new"},        {"newlarge", "document-new"},
-      {"opensmall", "document-open"},      {"openlarge", "document-open"},
-      {"savesmall", "document-save"},      {"savelarge", "document-save"},
-      {"report", "x-office-document"},     {"MainSmall", "edit-delete"},
-      {"MainLarge", "edit-delete"},        {"addfilessmall", "list-add"},
-      {"addfileslarge", "list-add"},       {"addfoldersmall", "folder-new"},
-      {"addfolderlarge", "folder-new"},    {"delete", "list-remove"},
-      {"wipspacesmall", "drive-harddisk"}, {"wipespacelarge", "drive-harddisk"},
+      {"newsmall", "document-new"},
+      {"newlarge", "document-new"},
+      {"opensmall", "document-open"},
+      {"openlarge", "document-open"},
+      {"savesmall", "document-save"},
+      {"savelarge", "document-save"},
+      {"report", "x-office-document"},
+      {"MainSmall", "edit-delete"},
+      {"MainLarge", "edit-delete"},
+      {"addfilessmall", "list-add"},
+      {"addfileslarge", "list-add"},
+      {"addfoldersmall", "folder-new"},
+      {"addfolderlarge", "folder-new"},
+      {"delete", "list-remove"},
+      {"wipspacesmall", "drive-harddisk"},
+      {"wipespacelarge", "drive-harddisk"},
       {"helpcontents", "help-contents"},
+      {"previewsmall", "document-print-preview"},
+      {"previewlarge", "document-print-preview"},
   };
   const auto it = kTheme.find(image);
   QPixmap drawn(32, 32);

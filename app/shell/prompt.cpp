@@ -110,6 +110,11 @@ QString MessageBoxPrompt::SavePdfPath(QWidget* owner, const QString& title,
   return QFileDialog::getSaveFileName(owner, title, suggested, "PDF (*.pdf)");
 }
 
+QString MessageBoxPrompt::SaveTextPath(QWidget* owner, const QString& title,
+                                       const QString& suggested) {
+  return QFileDialog::getSaveFileName(owner, title, suggested, "Text files (*.txt);;All files (*)");
+}
+
 PromptAnswer ScriptedPrompt::Ask(QWidget*, const QString& title, const QString& text,
                                  PromptIcon icon, PromptButtons buttons,
                                  PromptAnswer defaultAnswer) {
@@ -138,6 +143,11 @@ bool ScriptedPrompt::ChoosePrinter(QWidget*, QPrinter&) {
 QString ScriptedPrompt::SavePdfPath(QWidget*, const QString& title, const QString& suggested) {
   dialogs.push_back({"pdf", title, suggested});
   return TakeFront(pdfPaths, QString());
+}
+
+QString ScriptedPrompt::SaveTextPath(QWidget*, const QString& title, const QString& suggested) {
+  dialogs.push_back({"text", title, suggested});
+  return TakeFront(textPaths, QString());
 }
 
 }  // namespace corvane

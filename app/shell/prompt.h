@@ -43,6 +43,8 @@ class Prompt {
   virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
   // Where a PDF goes: a save dialog suggesting `suggested`; empty when cancelled.
   virtual QString SavePdfPath(QWidget* owner, const QString& title, const QString& suggested) = 0;
+  // Where a text file goes: a save dialog suggesting `suggested`; empty when cancelled.
+  virtual QString SaveTextPath(QWidget* owner, const QString& title, const QString& suggested) = 0;
 
   static PromptAnswer FirstAnswer(PromptButtons buttons) {
     return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
@@ -61,6 +63,7 @@ class MessageBoxPrompt final : public Prompt {
   QString ChooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
   bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
   QString SavePdfPath(QWidget* owner, const QString& title, const QString& suggested) override;
+  QString SaveTextPath(QWidget* owner, const QString& title, const QString& suggested) override;
 };
 
 // Answers from scripts and remembers what was asked. With the answers empty it
@@ -76,7 +79,7 @@ class ScriptedPrompt final : public Prompt {
     PromptAnswer defaultAnswer;
   };
   struct Dialog {
-    QString kind;  // "files", "folder", "print", "pdf"
+    QString kind;  // "files", "folder", "print", "pdf", "text"
     QString title;
     QString start;  // the folder or suggested path it opened with
   };
@@ -89,6 +92,7 @@ class ScriptedPrompt final : public Prompt {
   QString ChooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
   bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
   QString SavePdfPath(QWidget* owner, const QString& title, const QString& suggested) override;
+  QString SaveTextPath(QWidget* owner, const QString& title, const QString& suggested) override;
 
   std::deque<PromptAnswer> answers;
   std::vector<Asked> asked;
@@ -96,6 +100,7 @@ class ScriptedPrompt final : public Prompt {
   std::deque<QString> folders;
   std::deque<bool> prints;
   std::deque<QString> pdfPaths;
+  std::deque<QString> textPaths;
   std::vector<Dialog> dialogs;
 };
 

@@ -12,7 +12,8 @@
 
 namespace corvane {
 
-enum class RunKind { None, WipeNow, FreeSpace, BinDrop };
+// Preview changes nothing, but the rows it walks must not change meanwhile.
+enum class RunKind { None, WipeNow, FreeSpace, BinDrop, Preview };
 
 class RunLock {
  public:

@@ -35,6 +35,7 @@ constexpr ToolSpec kTools[] = {
     {"mnuActionsWipeFreeSpace", "Wipe &Free Space...", "wipspacesmall", K::MenuItem, "mnuActions",
      C::WipeFreeSpace, true},
     {"mnuActionsWipeNow", "&Wipe Now", "MainSmall", K::MenuItem, "mnuActions", C::WipeNow},
+    {"mnuActionsPreview", "Pre&view...", "previewsmall", K::MenuItem, "mnuActions", C::Preview},
 
     {"mnuHelp", "&Help", "", K::Menu, "", C::None},
     {"mnuHelpContents", "&Contents", "helpcontents", K::MenuItem, "mnuHelp", C::HelpContents, false,
@@ -48,6 +49,7 @@ constexpr ToolSpec kTools[] = {
     {"AddFiles", "Add Files", "addfileslarge", K::BarButton, "", C::AddFiles},
     {"AddFolder", "Add Folder", "addfolderlarge", K::BarButton, "", C::AddFolder},
     {"WipeNow", "Wipe Now", "MainLarge", K::BarButton, "", C::WipeNow},
+    {"Preview", "Preview", "previewlarge", K::BarButton, "", C::Preview},
     {"WipeFreeSpace", "Wipe Free Space", "wipespacelarge", K::BarButton, "", C::WipeFreeSpace},
 
     {"Static1", "Press F1 for Help", "", K::Pane, "", C::None},

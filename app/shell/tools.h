@@ -31,6 +31,7 @@ enum class Command {
   EditFolderItem,
   WipeFreeSpace,
   WipeNow,
+  Preview,
   HelpContents,
   HelpWebPage,
   HelpAbout,

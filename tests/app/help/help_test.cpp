@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QHelpContentModel>
-#include <QHelpContentWidget>
 #include <QTest>
 
 #include "about_dialog.h"
@@ -222,10 +222,10 @@ TEST(HelpWindowTest, TheViewerTakesClicksWhileTheAskingDialogIsOpen) {
     const char* dialog;
     bool byF1;
   };
-  for (const Case& c : {Case{"mnuActionsAddFolder", "frmFolder", false},
-                        Case{"mnuFileOpen", "frmOpenJob", true},
-                        Case{"mnuActionsWipeFreeSpace", "frmDriveWipe", false},
-                        Case{"mnuFilePreferences", "frmPreferences", true}}) {
+  for (const Case& c :
+       {Case{"mnuActionsAddFolder", "frmFolder", false}, Case{"mnuFileOpen", "frmOpenJob", true},
+        Case{"mnuActionsWipeFreeSpace", "frmDriveWipe", false},
+        Case{"mnuFilePreferences", "frmPreferences", true}}) {
     SCOPED_TRACE(c.dialog);
     QString seen, before, after;
     bool still_open = false, on_top = true;

@@ -10,8 +10,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 #include "app_test_support.h"

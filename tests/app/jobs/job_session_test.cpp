@@ -70,8 +70,9 @@ TEST_F(JobSessionTest, CommandStatesFollowTheJob) {
     std::set<QString> enabled;
     QString count;
   };
-  const std::set<QString> row_tools = {"mnuFileClose",     "WipeNow", "mnuActionsWipeNow",
-                                       "mnuActionsRemove", "SaveJob", "mnuFileSave"};
+  const std::set<QString> row_tools = {"mnuFileClose", "WipeNow",           "mnuActionsWipeNow",
+                                       "Preview",      "mnuActionsPreview", "mnuActionsRemove",
+                                       "SaveJob",      "mnuFileSave"};
   std::set<QString> with_edit = row_tools;
   with_edit.insert("mnuActionsEdit");
   std::set<QString> named_rows = row_tools;
@@ -96,7 +97,7 @@ TEST_F(JobSessionTest, CommandStatesFollowTheJob) {
       if (on) enabled.insert(tool);
     }
     EXPECT_EQ(enabled, c.enabled);
-    EXPECT_EQ(states.tools.size(), 8u);
+    EXPECT_EQ(states.tools.size(), 10u);
     EXPECT_EQ(states.countText, c.count);
   }
 }

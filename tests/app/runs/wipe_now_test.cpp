@@ -110,7 +110,8 @@ TEST_F(WipeNowTest, CancelAtTheConfirmationOnlyMarksTheMissingRows) {
   rig.prompt.answers = {PromptAnswer::Cancel};
   Wipe();
   ASSERT_EQ(Titles(), QStringList{"Wipe Operation"});
-  EXPECT_EQ(rig.prompt.asked[0].text, kWipeQuestion);
+  EXPECT_EQ(rig.prompt.asked[0].text,
+            QString(kWipeQuestion) + "\n\nThis run will destroy 1 file (4 bytes).");
   EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);
   EXPECT_TRUE(model().row(0).missing);
   EXPECT_FALSE(model().row(1).missing);

@@ -263,14 +263,15 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
       captions(rig.window->bars().Menu("mnuActions")),
       (QStringList{"mnuActionsAddFiles=Add F&iles...", "mnuActionsAddFolder=Add F&older...",
                    "mnuActionsRemove=&Remove Selected Item", "mnuActionsEdit=&Edit Folder Item...",
-                   "mnuActionsWipeFreeSpace=Wipe &Free Space...", "mnuActionsWipeNow=&Wipe Now"}));
+                   "mnuActionsWipeFreeSpace=Wipe &Free Space...", "mnuActionsWipeNow=&Wipe Now",
+                   "mnuActionsPreview=Pre&view..."}));
   EXPECT_EQ(captions(rig.window->bars().Menu("mnuHelp")),
             (QStringList{"mnuHelpContents=&Contents", "mnuHelpWebPage=Corvane &Web Page",
                          "mnuHelpAbout=&About Corvane"}));
-  EXPECT_EQ(
-      captions(rig.window->findChild<QToolBar*>("ToolBar1")),
-      (QStringList{"NewJob=New Job", "OpenJob=Open Job", "SaveJob=Save Job", "AddFiles=Add Files",
-                   "AddFolder=Add Folder", "WipeNow=Wipe Now", "WipeFreeSpace=Wipe Free Space"}));
+  EXPECT_EQ(captions(rig.window->findChild<QToolBar*>("ToolBar1")),
+            (QStringList{"NewJob=New Job", "OpenJob=Open Job", "SaveJob=Save Job",
+                         "AddFiles=Add Files", "AddFolder=Add Folder", "WipeNow=Wipe Now",
+                         "Preview=Preview", "WipeFreeSpace=Wipe Free Space"}));
   EXPECT_EQ(rig.window->bars().Tool("mnuHelpContents")->shortcut(), QKeySequence(Qt::Key_F1));
   EXPECT_EQ(rig.window->windowTitle(), "Corvane");
 }

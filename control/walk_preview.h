@@ -1,8 +1,9 @@
-// What an operation of the command line would do, found the way the control
-// walks (its pattern matcher, links never followed, other mounts never entered,
-// files with other hard links and read-only files kept): for --dry-run, which
-// prints it and changes nothing, and for --force, which gives each file the
-// control will then shred its owner's write permission.
+// What an operation of the control would do, found the way the control walks
+// (its pattern matcher, links never followed, other mounts never entered, files
+// with other hard links and read-only files kept): for the command line's
+// --dry-run and Corvane's Preview, which show it and change nothing, and for
+// --force, which gives each file the control will then shred its owner's write
+// permission.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,9 @@
 #include <string>
 
 #include "platform.h"
+#include "purgewell_export.h"
 
-namespace purgewell::cli {
+namespace purgewell {
 
 enum class Fate {
   Destroy,       // a regular file: overwritten, renamed, deleted
@@ -40,7 +42,8 @@ struct PreviewOptions {
 
 // Visits every entry the operation on `path` (absolute) would meet, in the
 // control's order. Returns false when `path` itself could not be reached.
-bool Preview(Platform& platform, const std::string& path, const PreviewOptions& options,
-             const std::function<void(const Planned&)>& visit);
+PURGEWELL_API bool Preview(Platform& platform, const std::string& path,
+                           const PreviewOptions& options,
+                           const std::function<void(const Planned&)>& visit);
 
-}  // namespace purgewell::cli
+}  // namespace purgewell

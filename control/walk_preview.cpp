@@ -1,4 +1,4 @@
-#include "preview.h"
+#include "walk_preview.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "paths.h"
 #include "wildcard.h"
 
-namespace purgewell::cli {
+namespace purgewell {
 namespace {
 
 class Walk {
@@ -148,4 +148,4 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
   return true;
 }
 
-}  // namespace purgewell::cli
+}  // namespace purgewell

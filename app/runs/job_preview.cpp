@@ -1,0 +1,124 @@
+#include "job_preview.h"
+
+#include <QStringList>
+
+#include "native_path.h"
+#include "platform.h"
+#include "walk_preview.h"
+
+namespace corvane {
+namespace {
+
+PreviewFate FateOf(purgewell::Fate fate) {
+  switch (fate) {
+    case purgewell::Fate::Destroy:
+      return PreviewFate::Destroy;
+    case purgewell::Fate::RemoveEntry:
+      return PreviewFate::RemoveEntry;
+    case purgewell::Fate::RemoveFolder:
+      return PreviewFate::RemoveFolder;
+    default:
+      return PreviewFate::Keep;
+  }
+}
+
+QString Count(int64_t n, const QLocale& locale) {
+  QLocale grouped = locale;  // "1,234" even where the locale leaves groups out
+  grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+  return grouped.toString(static_cast<qlonglong>(n));
+}
+
+QString Plural(int64_t n, const char* one, const char* many, const QLocale& locale) {
+  return Count(n, locale) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick) {
+  JobPreview preview;
+  const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
+  int seen = 0;
+  const auto visit = [&](const purgewell::Planned& planned) {
+    if (planned.fate == purgewell::Fate::Leave) return;  // not asked for
+    PreviewEntry entry{FateOf(planned.fate), PathFromBytes(planned.path),
+                       static_cast<int64_t>(planned.size), QString::fromStdString(planned.why)};
+    switch (entry.fate) {
+      case PreviewFate::Destroy:
+        ++preview.files;
+        preview.bytes += entry.size;
+        break;
+      case PreviewFate::RemoveEntry:
+        ++preview.others;
+        break;
+      case PreviewFate::RemoveFolder:
+        ++preview.folders;
+        break;
+      case PreviewFate::Keep:
+        ++preview.kept;
+        break;
+    }
+    preview.entries.append(std::move(entry));
+    if (tick && ++seen % 256 == 0) tick();
+  };
+  // The rows as they are now: the ticks let the window answer meanwhile.
+  QList<JobRowView> taken;
+  for (int i = 0; i < rows.RowCount(); ++i) taken << rows.Row(i);
+  for (const JobRowView& row : taken) {
+    purgewell::PreviewOptions options;
+    options.force = true;  // the counting pass makes read-only files writable
+    if (!row.isFolder()) {
+      options.operation = purgewell::Operation::File;
+    } else if (row.mask == "*.*" && row.subFolders == "Yes") {
+      options.operation = purgewell::Operation::Tree;
+    } else {
+      options.operation = purgewell::Operation::Pattern;
+      options.pattern = PathStdString(row.mask);
+      options.subfolders = row.subFolders == "Yes";
+    }
+    (void)purgewell::Preview(*platform, PathStdString(row.path), options, visit);
+    if (tick) tick();
+  }
+  return preview;
+}
+
+QString PreviewTotals(const JobPreview& preview, const QLocale& locale) {
+  QString text = Plural(preview.files, "file", "files", locale) + " (" +
+                 locale.formattedDataSize(preview.bytes) + ") will be destroyed";
+  QStringList removed;
+  if (preview.others > 0) removed << Plural(preview.others, "other entry", "other entries", locale);
+  if (preview.folders > 0) removed << Plural(preview.folders, "folder", "folders", locale);
+  if (!removed.isEmpty()) text += ", " + removed.join(" and ") + " removed";
+  if (preview.kept > 0) {
+    text += "; " + Plural(preview.kept, "item is", "items are", locale) + " kept";
+  }
+  return text + ".";
+}
+
+QByteArray PreviewListing(const JobPreview& preview, const QLocale& locale) {
+  QByteArray text;
+  for (const PreviewEntry& entry : preview.entries) {
+    const QByteArray path = PathBytes(entry.path);
+    switch (entry.fate) {
+      case PreviewFate::Destroy:
+        text += "destroy\t" + Count(entry.size, locale).toUtf8() + "\t" + path + "\n";
+        break;
+      case PreviewFate::RemoveEntry:
+        text += "remove\t\t" + path + "\n";
+        break;
+      case PreviewFate::RemoveFolder:
+        text += "remove folder\t\t" + path + "\n";
+        break;
+      case PreviewFate::Keep:
+        text += "keep\t\t" + path + "\t" + entry.why.toUtf8() + "\n";
+        break;
+    }
+  }
+  return text + PreviewTotals(preview, locale).toUtf8() + "\n";
+}
+
+QString WipeQuestionTotals(const JobPreview& preview, const QLocale& locale) {
+  return "This run will destroy " + Plural(preview.files, "file", "files", locale) + " (" +
+         locale.formattedDataSize(preview.bytes) + ").";
+}
+
+}  // namespace corvane

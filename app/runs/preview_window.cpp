@@ -1,0 +1,127 @@
+#include "preview_window.h"
+
+#include <QAbstractTableModel>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data_files.h"
+#include "dialog_frame.h"
+#include "native_path.h"
+
+namespace corvane {
+namespace {
+
+// The entries as three columns; a model over the preview's own list, so a
+// tree of many thousand files opens at once.
+class PreviewModel final : public QAbstractTableModel {
+ public:
+  PreviewModel(const JobPreview& preview, QObject* parent)
+      : QAbstractTableModel(parent), preview_(preview) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(preview_.entries.size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const PreviewEntry& entry = preview_.entries.at(index.row());
+    if (role == Qt::DisplayRole) {
+      switch (index.column()) {
+        case 0:
+          return PreviewFateText(entry.fate);
+        case 1:
+          return entry.fate == PreviewFate::Destroy ? locale_.formattedDataSize(entry.size)
+                                                    : QString();
+        case 2:
+          return DisplayPath(entry.path);
+        default:
+          return entry.why;
+      }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == 1) {
+      return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kTitles[] = {"Action", "Size", "Path", "Why kept"};
+    return QString(kTitles[section]);
+  }
+
+ private:
+  const JobPreview& preview_;
+  QLocale locale_;
+};
+
+}  // namespace
+
+QString PreviewFateText(PreviewFate fate) {
+  switch (fate) {
+    case PreviewFate::Destroy:
+      return "Destroyed";
+    case PreviewFate::RemoveEntry:
+      return "Removed";
+    case PreviewFate::RemoveFolder:
+      return "Folder removed";
+    case PreviewFate::Keep:
+      break;
+  }
+  return "Kept";
+}
+
+PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
+    : QDialog(owner), prompt_(prompt), preview_(std::move(preview)) {
+  setObjectName("frmPreview");
+  setWindowTitle("Preview");
+  auto* intro = new QLabel(
+      "A Wipe Now run of this job would destroy the following.  Nothing has been changed.", this);
+  intro->setObjectName("lblIntro");
+  intro->setWordWrap(true);
+  totals_ = new QLabel(PreviewTotals(preview_), this);
+  totals_->setObjectName("lblTotals");
+  totals_->setWordWrap(true);
+  totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  list_ = new QTableView(this);
+  list_->setObjectName("lvEntries");
+  list_->setAccessibleName("Entries the run would destroy");
+  list_->setModel(new PreviewModel(preview_, list_));
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setTabKeyNavigation(false);
+  list_->setWordWrap(false);
+  list_->verticalHeader()->hide();
+  QHeaderView* header = list_->horizontalHeader();
+  header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+  list_->setTextElideMode(Qt::ElideMiddle);
+  QPushButton* save = NamedButton(this, "cmdSave", "&Save List...");
+  QPushButton* close = NamedButton(this, "cmdClose", "&Close");
+  close->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(intro);
+  layout->addWidget(totals_);
+  layout->addWidget(list_, 1);
+  layout->addLayout(ButtonRow({save, close}));
+  resize(720, 480);
+  connect(save, &QPushButton::clicked, this, &PreviewWindow::SaveList);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::SaveList() {
+  const QString path =
+      prompt_.SaveTextPath(this, "Save List", QDir::homePath() + "/Corvane preview.txt");
+  if (path.isEmpty()) return;
+  if (!WriteWholeFile(path, PreviewListing(preview_))) {
+    prompt_.Ask(this, "Save List", "The list could not be saved to " + DisplayPath(path) + ".",
+                PromptIcon::Exclamation, PromptButtons::Ok);
+  }
+}
+
+}  // namespace corvane
