@@ -94,6 +94,7 @@ void FreeSpaceRun::Run() {
   run_.FreeSpaceRunActive = true;
   run_.DriveWipeError.clear();
   run_.CancelRequested = false;
+  handlers_.StartClock();
   const QString started = seams_.now();
 
   ControlEvents events(control_);

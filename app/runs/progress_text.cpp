@@ -25,6 +25,36 @@ int PercentOf(int64_t part, int64_t whole) {
                     100);
 }
 
+QString FormatDuration(int64_t seconds) {
+  seconds = std::max<int64_t>(seconds, 0);
+  const int64_t hours = seconds / 3600;
+  const int64_t minutes = seconds / 60 % 60;
+  const QString ss = QString::number(seconds % 60).rightJustified(2, '0');
+  if (hours == 0) return QString::number(minutes) + ":" + ss;
+  return QString::number(hours) + ":" + QString::number(minutes).rightJustified(2, '0') + ":" + ss;
+}
+
+std::optional<int64_t> SecondsLeft(int64_t elapsedMs, double fractionDone) {
+  if (elapsedMs < 2000 || !(fractionDone > 0.0)) return std::nullopt;
+  if (fractionDone >= 1.0) return 0;
+  const double left_ms = static_cast<double>(elapsedMs) * (1.0 - fractionDone) / fractionDone;
+  return static_cast<int64_t>(std::ceil(left_ms / 1000.0));
+}
+
+QString TimeLine(int64_t elapsedMs, double fractionDone, int64_t fileNumber, int64_t fileCount,
+                 const QLocale& locale) {
+  QString line;
+  if (fileCount > 0) {
+    const int64_t n = std::clamp<int64_t>(fileNumber, 1, fileCount);
+    line = "File " + GroupedNumber(n, locale) + " of " + GroupedNumber(fileCount, locale) + ", ";
+  }
+  line += FormatDuration(elapsedMs / 1000) + " elapsed";
+  if (const std::optional<int64_t> left = SecondsLeft(elapsedMs, fractionDone)) {
+    line += ", about " + FormatDuration(*left) + " left";
+  }
+  return line;
+}
+
 ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, const QString& fileName,
                              int64_t filesProcessed, int64_t totalFileCount,
                              const QLocale& locale) {

@@ -1,14 +1,52 @@
 #include "run_handlers.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace corvane {
+
+RunHandlers::RunHandlers(RunState& run) : run_(run) {
+  now = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+void RunHandlers::ResetFilesProcessed() {
+  files_processed_ = 0;
+  bytes_done_ = current_bytes_ = current_total_ = 0;
+  started_ms_ = -1;
+}
+
+void RunHandlers::FileDeleted() {
+  ++files_processed_;
+  bytes_done_ += current_total_;
+  current_bytes_ = current_total_ = 0;
+}
 
 std::optional<ProgressView> RunHandlers::FileDeleteProgress(int64_t bytesProcessed,
                                                             int64_t totalFileSize,
                                                             const QString& fileName,
-                                                            const QLocale& locale) const {
+                                                            const QLocale& locale) {
   if (run_.FreeSpaceRunActive) return std::nullopt;
-  return ComputeProgress(bytesProcessed, totalFileSize, fileName, files_processed_,
-                         run_.TotalFileCount, locale);
+  current_bytes_ = bytesProcessed;
+  current_total_ = totalFileSize;
+  ProgressView view = ComputeProgress(bytesProcessed, totalFileSize, fileName, files_processed_,
+                                      run_.TotalFileCount, locale);
+  const int64_t elapsed = Elapsed();
+  if (elapsed >= 0) {
+    double done = 0.0;
+    if (run_.TotalBytes > 0) {
+      done =
+          static_cast<double>(bytes_done_ + current_bytes_) / static_cast<double>(run_.TotalBytes);
+    } else if (run_.TotalFileCount > 0) {
+      done = static_cast<double>(files_processed_) / static_cast<double>(run_.TotalFileCount);
+    }
+    view.time =
+        TimeLine(elapsed, std::min(done, 1.0), files_processed_ + 1, run_.TotalFileCount, locale);
+  }
+  return view;
 }
 
 void RunHandlers::Error(int code, const QString& description) {
@@ -28,6 +66,14 @@ FreeSpaceView RunHandlers::FreeSpaceProgress(int percentage, int64_t kbCleared,
     // The control never reports less than 0; a bar keeps to its range anyway.
     view.bar = percentage < 0 ? 0 : percentage;
     view.title = QString::number(percentage) + suffix;
+    const int64_t elapsed = Elapsed();
+    if (elapsed >= 0) {
+      view.time = TimeLine(elapsed,
+                           totalFreeSpaceKB > 0 ? static_cast<double>(kbCleared) /
+                                                      static_cast<double>(totalFreeSpaceKB)
+                                                : 0.0,
+                           0, 0, locale);
+    }
   } else {
     view.status = QString(kDriveContentsChanged) + QString::number(percentage) + "%...";
     view.bar = 100;

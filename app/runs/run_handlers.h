@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app_state.h"
@@ -18,6 +19,7 @@ namespace corvane {
 // What a free-space progress event shows in frmSpaceStatus.
 struct FreeSpaceView {
   std::optional<QString> status;  // nothing: lblStatus keeps its text
+  QString time;                   // the time line; empty: not shown
   int bar = 0;                    // 0 to 100
   QString title;
 };
@@ -25,29 +27,44 @@ struct FreeSpaceView {
 class RunHandlers {
  public:
   // `run` must outlive the handlers.
-  explicit RunHandlers(RunState& run) : run_(run) {}
+  explicit RunHandlers(RunState& run);
 
   // OnFileDeleteProgress: what frmStatus shows; nothing during a free-space run.
+  // Once the clock runs, with the time line: the file in progress of the
+  // counted ones, and the time left from the run's bytes (RunState::TotalBytes;
+  // the files where it holds none) at the rate so far.
   std::optional<ProgressView> FileDeleteProgress(int64_t bytesProcessed, int64_t totalFileSize,
                                                  const QString& fileName,
-                                                 const QLocale& locale = QLocale()) const;
+                                                 const QLocale& locale = QLocale());
   // OnError: during a free-space run the last description of a non-zero code
   // is kept in DriveWipeError; a Wipe Now run takes its errors from results.
   void Error(int code, const QString& description);
   // OnFileDeleted, during any run.
-  void FileDeleted() { ++files_processed_; }
+  void FileDeleted();
   // OnFreeSpaceWipeProgress: keeps the total and says what frmSpaceStatus shows.
   FreeSpaceView FreeSpaceProgress(int percentage, int64_t kbCleared, int64_t totalFreeSpaceKB,
                                   const QLocale& locale = QLocale());
 
   int64_t filesProcessed() const { return files_processed_; }
-  void ResetFilesProcessed() { files_processed_ = 0; }
+  // A new run: nothing processed, the clock stopped.
+  void ResetFilesProcessed();
+  // The run starts writing: the time line counts from now.
+  void StartClock() { started_ms_ = now(); }
+  // Milliseconds of a steady clock (tests set their own).
+  std::function<int64_t()> now;
   // The total of the latest free-space progress event; 0 before any.
   int64_t freeSpaceTotalKB() const { return free_space_total_kb_; }
 
  private:
+  // The elapsed milliseconds, or -1 before StartClock.
+  int64_t Elapsed() const { return started_ms_ < 0 ? -1 : now() - started_ms_; }
+
   RunState& run_;
   int64_t files_processed_ = 0;
+  int64_t bytes_done_ = 0;     // of the files that ended
+  int64_t current_bytes_ = 0;  // of the file in progress
+  int64_t current_total_ = 0;  // its length
+  int64_t started_ms_ = -1;
   int64_t free_space_total_kb_ = 0;
 };
 

@@ -34,6 +34,8 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
   status_->setObjectName("lblStatus");
   status_->setWordWrap(true);
   status_->setMinimumWidth(420);
+  time_ = new QLabel(frame);
+  time_->setObjectName("lblTime");
   auto* cancel = new QPushButton("Cancel Operation", this);
   cancel->setObjectName("cmdCancel");
   cancel->setAccessibleName("Cancel Operation");
@@ -42,6 +44,7 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
   auto* inner = new QVBoxLayout(frame);
   inner->addWidget(bar_);
   inner->addWidget(status_);
+  inner->addWidget(time_);
   LayOutProgressWindow(this, image, frame, cancel);
 
   connect(cancel, &QPushButton::clicked, this, &SpaceStatusWindow::CancelClicked);
@@ -49,6 +52,7 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
 
 void SpaceStatusWindow::ShowProgress(const FreeSpaceView& view) {
   if (view.status && status_->text() != *view.status) status_->setText(*view.status);
+  if (!view.time.isEmpty() && time_->text() != view.time) time_->setText(view.time);
   bar_->SetPosition(view.bar);
   if (windowTitle() != view.title) setWindowTitle(view.title);
 }

@@ -33,6 +33,7 @@ class SpaceStatusWindow final : public RunProgressWindow {
   void ShowProgress(const FreeSpaceView& view);
   ProgressBarEx* bar() const { return bar_; }
   QLabel* statusLabel() const { return status_; }
+  QLabel* timeLabel() const { return time_; }
 
  protected:
   // No state of this window refuses the question: it is asked at any time.
@@ -41,6 +42,7 @@ class SpaceStatusWindow final : public RunProgressWindow {
  private:
   ProgressBarEx* bar_;
   QLabel* status_;
+  QLabel* time_;
 };
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
+#include "elided_label.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
@@ -36,12 +37,15 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   overall_ = new ProgressBarEx(frame);
   overall_->setObjectName("pbOverall");
   overall_->setAccessibleName("Overall Items");
-  status_ = new QLabel("Preparing wipe operation...please wait...", frame);
+  status_ = new ElidedLabel("Preparing wipe operation...please wait...", frame);
   status_->setObjectName("lblStatus");
   // One line that never resizes the window: a new text for every event of a
   // tree of small files must not cost a layout of the whole window.
   status_->setMinimumWidth(420);
   status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  time_ = new QLabel(frame);
+  time_->setObjectName("lblTime");
+  time_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label2->setBuddy(current_);
   label3->setBuddy(overall_);
   cancel_ = new QPushButton("Cancel Operation", this);
@@ -59,6 +63,7 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   inner->addWidget(label3);
   inner->addWidget(overall_);
   inner->addWidget(status_);
+  inner->addWidget(time_);
   LayOutProgressWindow(this, image, frame, cancel_);
 
   connect(cancel_, &QPushButton::clicked, this, &StatusWindow::CancelClicked);
@@ -84,6 +89,7 @@ bool StatusWindow::cancelEnabled() const {
 
 void StatusWindow::ShowProgress(const ProgressView& view) {
   status_->setText(view.status);
+  if (!view.time.isEmpty() && time_->text() != view.time) time_->setText(view.time);
   if (view.current) current_->SetPosition(*view.current);
   overall_->SetPosition(view.overall);
   if (windowTitle() != view.title) setWindowTitle(view.title);

@@ -77,6 +77,7 @@ class StatusWindow final : public RunProgressWindow {
   ProgressBarEx* currentBar() const { return current_; }
   ProgressBarEx* overallBar() const { return overall_; }
   QLabel* statusLabel() const { return status_; }
+  QLabel* timeLabel() const { return time_; }
 
  protected:
   bool UserMayCancel() const override;
@@ -85,6 +86,7 @@ class StatusWindow final : public RunProgressWindow {
   ProgressBarEx* current_;
   ProgressBarEx* overall_;
   QLabel* status_;
+  QLabel* time_;
   QPushButton* cancel_;
 };
 

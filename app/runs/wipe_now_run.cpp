@@ -193,6 +193,7 @@ void WipeNowRun::Run() {
   run_.FreeSpaceRunActive = false;
   run_.CancelRequested = false;
   run_.TotalFileCount = 0;
+  run_.TotalBytes = preview.bytes;
   handlers_.ResetFilesProcessed();
   ControlEvents events(control_);
   QObject::connect(&events, &ControlEvents::fileDeleteProgress,
@@ -219,6 +220,7 @@ void WipeNowRun::Run() {
   // 8 to 11.
   CountFiles();
   if (status_) status_->SetCancelEnabled(true);
+  handlers_.StartClock();
   WipeRows();
   if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);
 

@@ -42,6 +42,7 @@ struct JobState {
 struct RunState {
   bool CancelRequested = false;
   int64_t TotalFileCount = 0;
+  int64_t TotalBytes = 0;  // what the run's files hold, found before the question
   QStringList ReportFiles;
   QStringList ReportFolders;
   QStringList ReportErrors;

@@ -3,6 +3,9 @@
 // and what a free-space progress event shows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include "elided_label.h"
 #include "run_handlers.h"
 
 namespace corvane::testing {
@@ -107,6 +110,98 @@ TEST(ProgressHandlerTest, FreeSpaceEventsAsTheWindowShowsThem) {
     EXPECT_EQ(view.title, e.title);
     EXPECT_EQ(handlers.freeSpaceTotalKB(), e.total);
   }
+}
+
+TEST(ProgressTimeTest, DurationsAndEstimatesAsATable) {
+  struct Duration {
+    int64_t seconds;
+    const char* text;
+  };
+  for (const Duration& d :
+       {Duration{0, "0:00"}, Duration{42, "0:42"}, Duration{725, "12:05"},
+        Duration{3723, "1:02:03"}, Duration{36000, "10:00:00"}, Duration{-5, "0:00"}}) {
+    EXPECT_EQ(FormatDuration(d.seconds), d.text) << d.seconds;
+  }
+  struct Estimate {
+    const char* what;
+    int64_t elapsedMs;
+    double done;
+    std::optional<int64_t> left;
+  };
+  const Estimate estimates[] = {
+      {"too early to tell", 1999, 0.5, std::nullopt},
+      {"nothing done yet", 60000, 0.0, std::nullopt},
+      {"half in ten seconds", 10000, 0.5, 10},
+      {"a quarter in a minute", 60000, 0.25, 180},
+      {"rounded up to whole seconds", 3000, 0.7, 2},
+      {"all done", 9000, 1.0, 0},
+      {"not a number", 9000, std::nan(""), std::nullopt},
+  };
+  for (const Estimate& e : estimates) {
+    EXPECT_EQ(SecondsLeft(e.elapsedMs, e.done), e.left) << e.what;
+  }
+  EXPECT_EQ(TimeLine(42000, 0.5, 12, 340, kUs), "File 12 of 340, 0:42 elapsed, about 0:42 left");
+  EXPECT_EQ(TimeLine(1000, 0.5, 1, 2000, kUs), "File 1 of 2,000, 0:01 elapsed");
+  EXPECT_EQ(TimeLine(5000, 0.2, 0, 0, kUs), "0:05 elapsed, about 0:20 left");
+  EXPECT_EQ(TimeLine(5000, 0.2, 9, 4, kUs), "File 4 of 4, 0:05 elapsed, about 0:20 left");
+}
+
+// The handlers' time line follows the run's bytes: files that ended count in
+// full, the one in progress by its progress; without bytes, the files.
+TEST(ProgressTimeTest, TheHandlersEstimateFromTheBytesStillToWrite) {
+  RunState run;
+  run.TotalFileCount = 4;
+  run.TotalBytes = 1000;
+  RunHandlers handlers(run);
+  int64_t now = 0;
+  handlers.now = [&now] { return now; };
+  EXPECT_TRUE(handlers.FileDeleteProgress(0, 100, "a", kUs)->time.isEmpty()) << "no clock yet";
+  handlers.StartClock();
+  now = 4000;
+  handlers.FileDeleteProgress(100, 100, "a", kUs);
+  handlers.FileDeleted();
+  // 100 + 150 of 1000 bytes in 4 s: 750 left at 62.5 bytes/s is 12 s.
+  EXPECT_EQ(handlers.FileDeleteProgress(150, 600, "b", kUs)->time,
+            "File 2 of 4, 0:04 elapsed, about 0:12 left");
+  handlers.ResetFilesProcessed();
+  EXPECT_TRUE(handlers.FileDeleteProgress(0, 100, "a", kUs)->time.isEmpty());
+
+  RunState empty_files;
+  empty_files.TotalFileCount = 10;
+  RunHandlers by_files(empty_files);
+  by_files.now = [&now] { return now; };
+  now = 0;
+  by_files.StartClock();
+  for (int i = 0; i < 5; ++i) by_files.FileDeleted();
+  now = 3000;
+  EXPECT_EQ(by_files.FileDeleteProgress(0, 0, "f", kUs)->time,
+            "File 6 of 10, 0:03 elapsed, about 0:03 left");
+
+  RunState space;
+  space.FreeSpaceRunActive = true;
+  space.WipeDrive = "/home";
+  RunHandlers free_space(space);
+  free_space.now = [&now] { return now; };
+  now = 0;
+  free_space.StartClock();
+  now = 10000;
+  EXPECT_EQ(free_space.FreeSpaceProgress(25, 512, 2048, kUs).time, "0:10 elapsed, about 0:30 left");
+}
+
+// A long status line is cut in the middle: the start and the file's name stay.
+TEST(ProgressTimeTest, TheStatusLineElidesThePathInTheMiddle) {
+  ElidedLabel label;
+  const QString text = "Processed 1,024 bytes of 4,096 of /home/ann/" + QString(60, 'x') +
+                       "/Quarterly letter.odt...";
+  label.setText(text);
+  label.resize(label.fontMetrics().horizontalAdvance(text) / 2, 20);
+  const QString shown = label.shownText();
+  EXPECT_TRUE(shown.startsWith("Processed 1,024")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("letter.odt...")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(label.text(), text);
+  label.resize(label.fontMetrics().horizontalAdvance(text) + 20, 20);
+  EXPECT_EQ(label.shownText(), text);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -69,6 +70,7 @@ class WipeNowTest : public ::testing::Test {
       auto* cancel = window ? window->findChild<QPushButton*>("cmdCancel") : nullptr;
       if (cancel && cancel->isEnabled() && window->currentBar()->value() > 0) {
         timer->stop();
+        time_seen = window->timeLabel()->text();
         cancel->click();
       }
     });
@@ -81,6 +83,7 @@ class WipeNowTest : public ::testing::Test {
 
   TempDir dir;
   QPointer<StatusWindow> window;
+  QString time_seen;  // the progress window's time line when Cancel was clicked
   MainWindowRig rig{dir};
 };
 
@@ -191,6 +194,7 @@ TEST_F(WipeNowTest, CancelFromTheProgressWindowStopsTheRun) {
   EXPECT_THAT(Titles(), ElementsAre("Wipe Operation", "Cancel", "Wipe Operation"));
   EXPECT_EQ(rig.prompt.asked[1].defaultAnswer, PromptAnswer::No);
   EXPECT_EQ(rig.prompt.asked[2].text, kWipeCancelled);
+  EXPECT_TRUE(time_seen.startsWith("File 1 of 2, 0:")) << time_seen.toStdString();
   EXPECT_TRUE(rig.state.run.CancelRequested);
   EXPECT_TRUE(Exists(big));   // kept under its name, partly overwritten
   EXPECT_TRUE(Exists(next));  // never attempted
