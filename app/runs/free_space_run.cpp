@@ -128,10 +128,19 @@ void FreeSpaceRun::Run() {
   }
 
   const uint64_t held_back = ok ? seams_.heldBack() : 0;
+  const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
   main_window_->show();
   hold.Release();  // paths handed over meanwhile are taken after the message
   const QString ended = seams_.now();
+  if (elsewhere && seams_.notifier != nullptr) {
+    seams_.notifier->Notify(
+        run_.CancelRequested             ? QString(kFreeSpaceCancelled)
+        : !run_.DriveWipeError.isEmpty() ? "An error was encountered wiping drive " + drive + "."
+        : held_back > 0
+            ? "Drive " + drive + " was wiped, except for space the file system kept back."
+            : "Drive " + drive + " has been successfully wiped.");
+  }
 
   if (run_.CancelRequested) {
     prompt_.Ask(main_window_, "Cancelled", kFreeSpaceCancelled, PromptIcon::Information,

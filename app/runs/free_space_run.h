@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "desktop_notifier.h"
 #include "prompt.h"
 #include "run_handlers.h"
 #include "space_status_window.h"
@@ -37,6 +38,9 @@ struct FreeSpaceSeams {
   std::function<uint64_t()> heldBack;
   // Whether the run has root's rights (default: the effective user is root).
   std::function<bool()> privileged;
+  // Says how the run ended when the user went elsewhere meanwhile (null: nothing).
+  DesktopNotifier* notifier = nullptr;
+  std::function<bool()> elsewhere = UserIsElsewhere;
 };
 
 class FreeSpaceRun {

@@ -16,7 +16,10 @@ RunsPart::RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtr
       state_(state),
       rows_(rows),
       help_(help),
-      handlers_(state.run) {}
+      handlers_(state.run) {
+  seams.notifier = &notifier_;
+  freeSpaceSeams.notifier = &notifier_;
+}
 
 std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
   return {

@@ -50,6 +50,7 @@ class RunsPart final : public MainWindowPart {
   HelpRequests* help_;
   RunHandlers handlers_;
   LoadedReport report_;
+  SessionBusNotifier notifier_;
 
  public:
   // The report the last run loaded (tests).

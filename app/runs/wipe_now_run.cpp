@@ -245,9 +245,15 @@ void WipeNowRun::Run() {
   }
 
   // 18 to 20.
+  const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
   main_window_->show();
   hold_.Release();  // paths handed over meanwhile are taken after the last message
+  if (elsewhere && seams_.notifier != nullptr) {
+    seams_.notifier->Notify(written != 0           ? kReportNotSavedNotice
+                            : run_.CancelRequested ? kWipeCancelledNotice
+                                                   : kWipeCompleteNotice);
+  }
   if (written != 0) {
     // An older report must never be presented as this run's.
     prompt_.Ask(main_window_, "Error", QString(kReportNotSaved) + "\r\n\r\n" + SystemText(written),

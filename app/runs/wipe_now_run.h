@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app_state.h"
+#include "desktop_notifier.h"
 #include "job_rows_view.h"
 #include "prompt.h"
 #include "report_window.h"
@@ -33,6 +34,9 @@ struct WipeNowSeams {
   std::function<QString()> now;              // the run time text
   std::function<void(StatusWindow&)> shown;  // the progress window is on screen
   int reportFailStep = 0;                    // tests: Report.dat's write fails at this step
+  // Says how the run ended when the user went elsewhere meanwhile (null: nothing).
+  DesktopNotifier* notifier = nullptr;
+  std::function<bool()> elsewhere = UserIsElsewhere;
 };
 
 // The run time text: the system locale's short date, a blank, its long time.
@@ -106,6 +110,11 @@ inline const char* kWipeCancelled =
     "The wipe operation was cancelled so all items may not have been completely processed.  You "
     "can review the report for more details.\r\n\r\nDo you wish to review the report for the "
     "current operation?";
+// What a desktop notification says of a run's end.
+inline const char* kWipeCompleteNotice = "The wipe operation is now complete.";
+inline const char* kWipeCancelledNotice = "The wipe operation was cancelled.";
+inline const char* kReportNotSavedNotice =
+    "The wipe operation has ended, but its report could not be saved.";
 inline const char* kReportNotSaved = "The report of this wipe operation could not be saved.";
 inline const char* kNoReport = "There is no report available to view at this time.";
 

@@ -97,6 +97,9 @@ struct MainWindowRig {
     runs = assembled.runs;
     bin = assembled.bin;
     help = assembled.help;
+    // Tests never notify the desktop of the machine they run on.
+    runs->seams.notifier = nullptr;
+    runs->freeSpaceSeams.notifier = nullptr;
   }
   QString appFolder() const { return environment.programFolder + "/"; }
   // An earlier run left its first-run marker: no welcome window at activation.

@@ -1,0 +1,31 @@
+#include "desktop_notifier.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace corvane {
+
+SessionBusNotifier::SessionBusNotifier(QString connectionName)
+    : connection_name_(std::move(connectionName)) {}
+
+void SessionBusNotifier::Notify(const QString& body) {
+  const QDBusConnection bus = connection_name_.isEmpty() ? QDBusConnection::sessionBus()
+                                                         : QDBusConnection(connection_name_);
+  if (!bus.isConnected()) return;
+  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                     "/org/freedesktop/Notifications",
+                                                     "org.freedesktop.Notifications", "Notify");
+  // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout
+  call << QString("Corvane") << 0u << QString("corvane") << QString("Corvane") << body
+       << QStringList() << QVariantMap() << -1;
+  // Sent without waiting: where no service answers, the bus's error is dropped.
+  (void)bus.send(call);
+}
+
+bool UserIsElsewhere() {
+  return QApplication::activeWindow() == nullptr;
+}
+
+}  // namespace corvane
