@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QTextLayout>
 
 #include "product_logo.h"
@@ -189,7 +190,7 @@ std::vector<ReportPage> LayoutReport(const ReportDocument& document, QPagedPaint
     room_for(height);
     PlacedItem item;
     item.kind = PlacedItem::Kind::Bar;
-    item.rect = QRectF(left, y, kHeadingWidthInches * inch, height);
+    item.rect = QRectF(left, y, std::min(kHeadingWidthInches * inch, text_width), height);
     item.text = block.text;
     item.bold = true;
     item.fill = block.fill;
@@ -266,8 +267,21 @@ QByteArray RtfText(const QString& text) {
 
 }  // namespace
 
+QPageSize ReportPaperSize(const QLocale& locale) {
+  const QPageSize printers = QPrinterInfo::defaultPrinter().defaultPageSize();
+  if (printers.isValid()) return printers;
+  return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                           : QPageSize::A4);
+}
+
 QByteArray ReportRtf(const ReportDocument& document) {
   const QByteArray size = QByteArray::number(document.fontSize * 2);
+  // The paper in twips; the text between margins of an inch, the bars as
+  // wide as on paper (6.5 inches, or the text's width where that is less).
+  const int paper_w = qRound(document.paper.size(QPageSize::Millimeter).width() / 25.4 * 1440);
+  const int paper_h = qRound(document.paper.size(QPageSize::Millimeter).height() / 25.4 * 1440);
+  const QByteArray text_w =
+      QByteArray::number(std::min(qRound(kHeadingWidthInches * 1440), paper_w - 2880));
   const QByteArray plain = "\\pard\\plain\\f0\\fs" + size + " ";
   QByteArray out;
   out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n";
@@ -276,8 +290,9 @@ QByteArray ReportRtf(const ReportDocument& document) {
   out +=
       "{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue255;}"
       "\r\n";
-  out += "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1080\\headery720\r\n";
-  out += "{\\header " + plain + "\\tqr\\tx9360 " + RtfText(document.title) +
+  out += "\\paperw" + QByteArray::number(paper_w) + "\\paperh" + QByteArray::number(paper_h) +
+         "\\margl1440\\margr1440\\margt1440\\margb1080\\headery720\r\n";
+  out += "{\\header " + plain + "\\tqr\\tx" + text_w + " " + RtfText(document.title) +
          "\\tab {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\r\n";
   out += plain + "\r\n";
   const auto on_logo = [&] {
@@ -305,9 +320,9 @@ QByteArray ReportRtf(const ReportDocument& document) {
   };
   const auto on_heading = [&](const ReportBlock& block) {
     const QByteArray shade = block.fill == kHeadingRed ? "2" : "1";
-    out += "\\trowd\\trgaph108\\trleft0\\clcbpat" + shade +
-           "\\cellx9360\r\n\\pard\\intbl\\plain\\f0\\fs" + size + "{\\b\\cf3\\highlight" + shade +
-           " " + RtfText(block.text) + "}\\cell\\row\r\n" + plain + "\r\n";
+    out += "\\trowd\\trgaph108\\trleft0\\clcbpat" + shade + "\\cellx" + text_w +
+           "\r\n\\pard\\intbl\\plain\\f0\\fs" + size + "{\\b\\cf3\\highlight" + shade + " " +
+           RtfText(block.text) + "}\\cell\\row\r\n" + plain + "\r\n";
   };
   WalkLines(document, on_line, on_heading, on_logo);
   out += "}\r\n";

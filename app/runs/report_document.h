@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QLocale>
+#include <QPageSize>
 #include <QString>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct ReportBlock {
 struct ReportDocument {
   QString title;  // "Corvane Report - " + job name: the left of every page header
   int fontSize = 8;
+  QPageSize paper = QPageSize(QPageSize::A4);  // the PDF's, the printout's and Report.rtf's
   QImage logo;
   std::vector<ReportBlock> blocks;
 };
@@ -42,6 +45,10 @@ inline constexpr double kHeadingWidthInches = 6.5;
 
 // The document of `report` in the order of the report window's load steps.
 ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const QImage& logo);
+
+// The paper a report is laid out for: the default printer's, else Letter where
+// the locale measures in US units and A4 elsewhere.
+QPageSize ReportPaperSize(const QLocale& locale = QLocale::system());
 
 // The product's logo for the top of the report.
 QImage ReportLogo();

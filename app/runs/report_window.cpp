@@ -39,6 +39,7 @@ ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument docume
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinMaxButtonsHint);
   printer_->setFullPage(true);
+  printer_->setPageSize(document_.paper);
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
   preview_->setObjectName("VS1");
   preview_->setAccessibleName("Report preview");
@@ -124,6 +125,7 @@ void ReportWindow::PageChanged() {
 void ReportWindow::Print() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setFullPage(true);
+  printer.setPageSize(document_.paper);  // the user may choose another in the dialog
   if (!prompt_.ChoosePrinter(this, printer)) return;
   if (!PaintReport(document_, printer)) {
     prompt_.Ask(this, "Print", "The report could not be printed.", PromptIcon::Exclamation,
@@ -142,6 +144,7 @@ void ReportWindow::SaveAsPdf() {
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(600);
+    writer.setPageSize(document_.paper);
     writer.setTitle(document_.title);
     writer.setCreator("Corvane");
     ok = PaintReport(document_, writer);
@@ -158,6 +161,7 @@ std::optional<ReportDocument> LoadReportDocument(const QString& reportPath, int 
   const std::optional<ReportData> report = ParseReport(*bytes);
   if (!report) return std::nullopt;
   ReportDocument document = BuildReportDocument(*report, fontSize, ReportLogo());
+  document.paper = ReportPaperSize();
   // Report.rtf describes the same run; a failure to write it leaves the older
   // one whole and does not stop the report.
   const QString folder = QFileInfo(reportPath).absolutePath() + "/";

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -222,6 +223,40 @@ TEST_F(ReportWindowTest, PdfPathsHoldNoLigatures) {
        {QChar(0xFB00), QChar(0xFB01), QChar(0xFB02), QChar(0xFB03), QChar(0xFB04)}) {
     EXPECT_FALSE(text.contains(ligature)) << static_cast<int>(ligature.unicode());
   }
+}
+
+// Report.rtf, the PDF and the printout are laid out on one paper: the
+// printer's, or the locale's (Letter in the US, A4 elsewhere).
+TEST_F(ReportWindowTest, RtfAndPdfShareOnePaperSize) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+    GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  }
+  struct Case {
+    QPageSize::PageSizeId paper;
+    const char* rtf;
+    const char* pdf;
+  };
+  for (const Case& c : {Case{QPageSize::A4, "\\paperw11906\\paperh16838", "(A4)"},
+                        Case{QPageSize::Letter, "\\paperw12240\\paperh15840", "(letter)"}}) {
+    SCOPED_TRACE(c.pdf);
+    ReportDocument document =
+        BuildReportDocument({"Weekly", "T", {}, {"/f"}, {}}, 10, ReportLogo());
+    document.paper = QPageSize(c.paper);
+    const QByteArray rtf = ReportRtf(document);
+    EXPECT_TRUE(rtf.contains(c.rtf)) << rtf.left(400).toStdString();
+    const QString folder = Q(dir.path()) + "/";
+    ReportWindow window(nullptr, prompt, std::move(document), folder);
+    prompt.pdfPaths = {folder + "paper.pdf"};
+    window.findChild<QAction*>("cmdSavePdf")->trigger();
+    const std::optional<QString> info = RunTool("pdfinfo", {folder + "paper.pdf"}, folder);
+    ASSERT_TRUE(info);
+    EXPECT_THAT(info->toStdString(), HasSubstr(c.pdf));
+  }
+  if (!QPrinterInfo::defaultPrinter().isNull()) return;  // the printer's paper wins
+  EXPECT_EQ(ReportPaperSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(),
+            QPageSize::Letter);
+  EXPECT_EQ(ReportPaperSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
+  EXPECT_EQ(ReportPaperSize(QLocale(QLocale::English, QLocale::UnitedKingdom)).id(), QPageSize::A4);
 }
 
 TEST_F(ReportWindowTest, PreviewShowsEveryPageAndNavigates) {
