@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
@@ -78,7 +79,17 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
   list_->setAccessibleName("Drive");
   list_->setMinimumWidth(300);
   label2->setBuddy(list_);
-  for (const Drive& drive : drives_.drives) list_->addItem(IconFor(drive.icon), drive.text());
+  for (const Drive& drive : drives_.drives) {
+    list_->addItem(IconFor(drive.icon), drive.entryText());
+    if (!drive.usable) {
+      // Shown, so the user sees why it is missing, but not chosen.
+      auto* model = static_cast<QStandardItemModel*>(list_->model());
+      QStandardItem* item = model->item(list_->count() - 1);
+      item->setEnabled(false);
+      item->setToolTip(
+          "Wiping free space needs a folder on this drive where you may create files.");
+    }
+  }
 
   auto* frame = new QGroupBox("Options", this);
   frame->setObjectName("Frame1");
@@ -102,10 +113,8 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
 
   // Load: the preferred level, the file system of "/" (else the first drive).
   (wipePasses == 3 ? opt3_ : wipePasses == 5 ? opt5_ : opt7_)->setChecked(true);
-  if (!drives_.drives.empty()) {
-    list_->setCurrentIndex(drives_.preselected >= 0 ? drives_.preselected : 0);
-  }
-  ok_->setEnabled(!drives_.drives.empty());
+  if (drives_.preselected >= 0) list_->setCurrentIndex(drives_.preselected);
+  ok_->setEnabled(drives_.preselected >= 0);
 
   auto* options = new QVBoxLayout(frame);
   options->addWidget(label3);
@@ -138,6 +147,7 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
 void DriveWipeDialog::Confirm() {
   const int index = list_->currentIndex();
   if (index < 0 || index >= static_cast<int>(drives_.drives.size())) return;
+  if (!drives_.drives[static_cast<size_t>(index)].usable) return;
   passes_ = opt3_->isChecked() ? 3 : opt5_->isChecked() ? 5 : 7;
   drive_ = drives_.drives[static_cast<size_t>(index)].mountPoint;
   accept();

@@ -1,6 +1,7 @@
 #include "drives.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -95,6 +96,8 @@ DriveList ListDrives(const QString& mountinfo, const QString& sysfs) {
       continue;  // proc, sysfs, cgroup and every other file system without a disk
     }
     drive.mountPoint = mount_point;
+    drive.source = source;
+    drive.type = type;
     const auto seen = by_device.find(device);
     if (seen != by_device.end()) {
       // The same file system again (a bind mount, a second mount): the shortest name.
@@ -111,8 +114,99 @@ DriveList ListDrives(const QString& mountinfo, const QString& sysfs) {
   return list;
 }
 
+QString Drive::entryText(const QLocale& locale) const {
+  QStringList facts;
+  if (!name.isEmpty()) facts << name;
+  if (!source.isEmpty()) facts << DisplayPath(source);
+  if (!type.isEmpty()) facts << type;
+  QString entry = text();
+  if (!facts.isEmpty()) entry += " (" + facts.join(", ") + ")";
+  if (totalBytes >= 0) {
+    entry += " - " + locale.formattedDataSize(totalBytes, 1, QLocale::DataSizeTraditionalFormat);
+    if (availableBytes >= 0) {
+      entry += ", " +
+               locale.formattedDataSize(availableBytes, 1, QLocale::DataSizeTraditionalFormat) +
+               " free";
+    }
+  }
+  if (!usable) entry += " - " + QString(kDriveNotUsable);
+  return entry;
+}
+
+void ProbeDrives(DriveList& list, const DriveProbe& probe) {
+  for (Drive& drive : list.drives) {
+    if (drive.icon == DriveIcon::Remote) continue;
+    if (probe.name && drive.source.startsWith("/dev/")) drive.name = probe.name(drive.source);
+    if (probe.space) {
+      if (const std::optional<DriveSpace> space = probe.space(drive.mountPoint)) {
+        drive.totalBytes = space->totalBytes;
+        drive.availableBytes = space->availableBytes;
+      }
+    }
+    if (probe.usable) drive.usable = probe.usable(drive.mountPoint);
+  }
+  // The preselection must be a drive the user can choose.
+  if (list.preselected >= 0 && !list.drives[static_cast<size_t>(list.preselected)].usable) {
+    list.preselected = -1;
+  }
+  if (list.preselected < 0) {
+    for (size_t i = 0; i < list.drives.size(); ++i) {
+      if (list.drives[i].usable) {
+        list.preselected = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+}
+
+DriveProbe SystemDriveProbe() {
+  DriveProbe probe;
+  probe.space = [](const QString& mountPoint) -> std::optional<DriveSpace> {
+    struct statvfs info {};
+    if (::statvfs(PathBytes(mountPoint).constData(), &info) != 0) return std::nullopt;
+    const auto unit = static_cast<int64_t>(info.f_frsize != 0 ? info.f_frsize : info.f_bsize);
+    // What this user may fill: root may also fill the blocks kept for root.
+    const auto free_blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+    return DriveSpace{static_cast<int64_t>(info.f_blocks) * unit,
+                      static_cast<int64_t>(free_blocks) * unit};
+  };
+  probe.name = [](const QString& source) {
+    // /dev/disk/by-label/NAME links to the device; NAME escapes bytes as \xHH.
+    const QFileInfo device(source);
+    const QString target = device.canonicalFilePath();
+    if (target.isEmpty()) return QString();
+    const QDir labels("/dev/disk/by-label");
+    for (const QFileInfo& link : labels.entryInfoList(QDir::System | QDir::Files)) {
+      if (link.canonicalFilePath() != target) continue;
+      const QByteArray escaped = link.fileName().toUtf8();
+      QByteArray name;
+      for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 3 < escaped.size() && escaped[i + 1] == 'x') {
+          bool ok = false;
+          const char byte = static_cast<char>(escaped.mid(i + 2, 2).toInt(&ok, 16));
+          if (ok) {
+            name += byte;
+            i += 3;
+            continue;
+          }
+        }
+        name += escaped[i];
+      }
+      return DisplayPath(PathFromBytes(name));
+    }
+    return QString();
+  };
+  probe.usable = [](const QString& mountPoint) {
+    const QString folder = FreeSpaceFolderFor(mountPoint, FreeSpaceFolderCandidates());
+    return ::access(PathBytes(folder).constData(), W_OK | X_OK) == 0;
+  };
+  return probe;
+}
+
 DriveList SystemDrives() {
-  return ListDrives(ReadMountInfo());
+  DriveList list = ListDrives(ReadMountInfo());
+  ProbeDrives(list, SystemDriveProbe());
+  return list;
 }
 
 QString FreeSpaceFolderFor(const QString& mountPoint, const QStringList& candidates,

@@ -3,9 +3,12 @@
 // sysfs block-device tree, both of which tests replace with fixtures.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace corvane {
@@ -17,13 +20,45 @@ struct Drive {
   QString label;  // "Hard Drive", "Floppy Drive", "Remote Drive", "Removable Drive"
   DriveIcon icon = DriveIcon::HardDrive;
   QString device;  // "major:minor" of the file system
+  QString source;  // what is mounted: "/dev/sda2", "server:/export"
+  QString type;    // the file system: "ext4", "nfs4"
+  // Filled by ProbeDrives:
+  QString name;                 // the file system's own label, if it has one
+  int64_t totalBytes = -1;      // its size; -1: not known
+  int64_t availableBytes = -1;  // what the user may still fill; -1: not known
+  bool usable = true;           // the user may create files on it
   QString text() const { return mountPoint + " - " + label; }
+  // The list's entry: "/home - Hard Drive (DATA, /dev/sda2, ext4) - 931.5 GB,
+  // 120.3 GB free", and why it cannot be chosen when it cannot.
+  QString entryText(const QLocale& locale = QLocale()) const;
 };
 
 struct DriveList {
   std::vector<Drive> drives;
-  int preselected = -1;  // the file system of "/"; -1 when it is not offered
+  int preselected = -1;  // the file system of "/" (else the first usable); -1: none
 };
+
+// What ProbeDrives asks of the system for each drive (tests give fixtures).
+struct DriveSpace {
+  int64_t totalBytes = 0;
+  int64_t availableBytes = 0;
+};
+struct DriveProbe {
+  std::function<std::optional<DriveSpace>(const QString& mountPoint)> space;  // statvfs
+  std::function<QString(const QString& source)> name;  // the label of a device
+  // Whether the user may create files in a folder of that file system.
+  std::function<bool(const QString& mountPoint)> usable;
+};
+
+// This system's probe: statvfs, /dev/disk/by-label, and FreeSpaceFolderFor.
+DriveProbe SystemDriveProbe();
+
+// Fills in each drive's label, size, available space and whether the user may
+// use it. Remote drives are not asked (a server that does not answer would
+// hold the window): they stay usable with nothing more said.
+void ProbeDrives(DriveList& list, const DriveProbe& probe);
+
+inline const char* kDriveNotUsable = "you cannot create files here";
 
 // The offered drives of `mountinfo` (the text of /proc/self/mountinfo), in
 // mount order, each file system once under its shortest mount point. Not

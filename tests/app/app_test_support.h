@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "assembly.h"
+#include "drives.h"
 #include "main_window.h"
 #include "prompt.h"
 #include "test_support.h"
@@ -79,6 +80,17 @@ inline QStringList AskedTitles(const ScriptedPrompt& prompt) {
 }
 
 // A main window over a fresh application folder, with a scripted prompt.
+// A drive of the free-space list, with nothing probed.
+inline Drive MakeDrive(const QString& mountPoint, const QString& label, DriveIcon icon,
+                       const QString& device) {
+  Drive drive;
+  drive.mountPoint = mountPoint;
+  drive.label = label;
+  drive.icon = icon;
+  drive.device = device;
+  return drive;
+}
+
 struct MainWindowRig {
   explicit MainWindowRig(const TempDir& dir, bool anotherCopy = false) {
     environment.programFolder = Q(dir.path()) + "/app";

@@ -6,10 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QStandardItemModel>
 
 #include "app_test_support.h"
+#include "drive_wipe_dialog.h"
 
 namespace corvane::testing {
 namespace {
@@ -124,6 +128,66 @@ TEST(DriveListTest, PreselectionAndEscapedNames) {
     EXPECT_EQ(texts, c.texts);
     EXPECT_EQ(list.preselected, c.preselected);
   }
+}
+
+// Each entry with its label, device, file system, size and free space, from a
+// fixture mountinfo and fixture statvfs figures; a drive the user cannot write
+// to is shown disabled with the reason and never preselected; remote drives
+// are not asked at all.
+TEST(DriveListTest, EntriesSayWhatEachDriveIsAndWhichCannotBeUsed) {
+  TempDir dir;
+  const QString mountinfo =
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 8:2 / /home rw - xfs /dev/sda2 rw\n"
+      "3 1 8:17 / /media/ann/STICK\\040ONE rw - vfat /dev/sdb1 rw\n"
+      "4 1 0:50 / /net/share rw - nfs4 server:/export rw\n";
+  DriveList list = ListDrives(mountinfo, Q(dir.path()) + "/nosys");
+  QStringList asked;
+  DriveProbe probe;
+  probe.space = [&asked](const QString& mount) -> std::optional<DriveSpace> {
+    asked << mount;
+    if (mount == "/media/ann/STICK ONE") return std::nullopt;  // statvfs failed
+    if (mount == "/") return DriveSpace{50LL << 30, 0};
+    return DriveSpace{1000LL << 30, 1288490189};
+  };
+  probe.name = [](const QString& source) {
+    return source == "/dev/sdb1" ? QString("STICK ONE") : QString();
+  };
+  probe.usable = [](const QString& mount) { return mount != "/"; };
+  ProbeDrives(list, probe);
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  QStringList texts;
+  for (const Drive& drive : list.drives) texts << drive.entryText(us);
+  EXPECT_EQ(texts.join("\n").toStdString(),
+            (QStringList{"/ - Hard Drive (/dev/sda1, ext4) - 50.0 GB, 0 bytes free - you cannot "
+                         "create files here",
+                         "/home - Hard Drive (/dev/sda2, xfs) - 1,000.0 GB, 1.2 GB free",
+                         "/media/ann/STICK ONE - Hard Drive (STICK ONE, /dev/sdb1, vfat)",
+                         "/net/share - Remote Drive (server:/export, nfs4)"})
+                .join("\n")
+                .toStdString());
+  EXPECT_FALSE(asked.contains("/net/share")) << "a remote drive was asked";
+  EXPECT_EQ(list.preselected, 1) << "the first drive the user can use";
+
+  // The dialog shows the unusable drive disabled, with the reason.
+  DriveWipeDialog dialog(nullptr, list, 3);
+  auto* combo = dialog.findChild<QComboBox*>("ICDrives");
+  ASSERT_EQ(combo->count(), 4);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  EXPECT_FALSE(model->item(0)->isEnabled());
+  EXPECT_FALSE(model->item(0)->toolTip().isEmpty());
+  EXPECT_TRUE(model->item(1)->isEnabled());
+  dialog.Confirm();
+  EXPECT_EQ(dialog.drive(), "/home");
+
+  // Nothing usable: nothing preselected, OK disabled.
+  DriveList none = ListDrives("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n", Q(dir.path()) + "/nosys");
+  probe.usable = [](const QString&) { return false; };
+  ProbeDrives(none, probe);
+  EXPECT_EQ(none.preselected, -1);
+  DriveWipeDialog nothing(nullptr, none, 3);
+  EXPECT_FALSE(nothing.findChild<QPushButton*>("cmdOK")->isEnabled());
 }
 
 TEST(FreeSpaceFolderTest, MountPointOrAWritableFolderOfTheSameFileSystem) {

@@ -33,8 +33,8 @@ class FreeSpaceRunTest : public ::testing::Test {
     drive = Q(dir.path());
     rig.runs->drives = [this] {
       DriveList list;
-      list.drives.push_back({"/", "Hard Drive", DriveIcon::HardDrive, "8:1"});
-      list.drives.push_back({drive, "Removable Drive", DriveIcon::Removable, "8:17"});
+      list.drives.push_back(MakeDrive("/", "Hard Drive", DriveIcon::HardDrive, "8:1"));
+      list.drives.push_back(MakeDrive(drive, "Removable Drive", DriveIcon::Removable, "8:17"));
       list.preselected = 0;
       return list;
     };
@@ -247,8 +247,8 @@ TEST_F(FreeSpaceRunTest, CancelAtTheQuestionOrInTheDialogRunsNothing) {
 
 TEST(DriveWipeDialogTest, OpensWithThePreferredLevelAndTheRootDrive) {
   DriveList list;
-  list.drives.push_back({"/data", "Hard Drive", DriveIcon::HardDrive, "8:2"});
-  list.drives.push_back({"/", "Hard Drive", DriveIcon::HardDrive, "8:1"});
+  list.drives.push_back(MakeDrive("/data", "Hard Drive", DriveIcon::HardDrive, "8:2"));
+  list.drives.push_back(MakeDrive("/", "Hard Drive", DriveIcon::HardDrive, "8:1"));
   list.preselected = 1;
   for (const auto& [passes, option] : std::vector<std::pair<int, const char*>>{
            {3, "opt3"}, {5, "opt5"}, {7, "opt7"}, {4, "opt7"}}) {

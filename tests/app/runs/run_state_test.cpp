@@ -112,7 +112,7 @@ TEST_F(RunStateTest, DuringAFreeSpaceWipeNothingChanges) {
   rig.state.job.JobSaved = false;
   rig.runs->drives = [this] {
     DriveList list;
-    list.drives.push_back({Q(dir.path()), "Hard Drive", DriveIcon::HardDrive, "8:1"});
+    list.drives.push_back(MakeDrive(Q(dir.path()), "Hard Drive", DriveIcon::HardDrive, "8:1"));
     list.preselected = 0;
     return list;
   };

@@ -473,9 +473,22 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
       qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
   QDir().mkpath(folder);
   DriveList drives;
-  drives.drives = {{"/", "Hard Drive", DriveIcon::HardDrive, "8:1"},
-                   {"/media/stick", "Removable Drive", DriveIcon::Removable, "8:17"},
-                   {"/net/share", "Remote Drive", DriveIcon::Remote, "0:50"}};
+  drives.drives = {MakeDrive("/", "Hard Drive", DriveIcon::HardDrive, "8:1"),
+                   MakeDrive("/media/stick", "Removable Drive", DriveIcon::Removable, "8:17"),
+                   MakeDrive("/net/share", "Remote Drive", DriveIcon::Remote, "0:50"),
+                   MakeDrive("/srv/backup", "Hard Drive", DriveIcon::HardDrive, "8:3")};
+  drives.drives[0].source = "/dev/nvme0n1p2";
+  drives.drives[0].type = "ext4";
+  drives.drives[0].totalBytes = 500107862016;
+  drives.drives[0].availableBytes = 131072000000;
+  drives.drives[1].source = "/dev/sdb1";
+  drives.drives[1].type = "vfat";
+  drives.drives[1].name = "STICK";
+  drives.drives[1].totalBytes = 16008609792;
+  drives.drives[1].availableBytes = 9000000000;
+  drives.drives[3].source = "/dev/sda1";
+  drives.drives[3].type = "xfs";
+  drives.drives[3].usable = false;
   drives.preselected = 0;
   DriveWipeDialog drive_wipe(rig.window.get(), drives, 5);
   drive_wipe.show();
