@@ -39,7 +39,7 @@ class SaveJobDialog final : public QDialog {
 
 inline const char* kIllegalJobName =
     "One or more of the characters included in the job name are not allowed and are illegal "
-    "characters for file names on the Windows operating system.\r\n\r\nPlease name the job using "
+    "characters for file names.\r\n\r\nPlease name the job using "
     "only numbers or letters.";
 inline const char* kOverwriteJob =
     "A Corvane Job already exists by that name.  Do you wish to overwrite the existing Corvane "

@@ -88,7 +88,7 @@ class QuickWipeBin final : public QWidget {
 };
 
 inline const char* kBinWarning =
-    "The QuickWipe Bin allows you to drag and drop files from Windows Explorer and have them "
+    "The QuickWipe Bin allows you to drag and drop files from your file manager and have them "
     "wiped automatically for you.  This option should only be used by advanced users, as any "
     "file dropped in this Bin will be permanently wiped and cannot be recovered.";
 inline const char* kLastSuccess = "Last Operation: Success";

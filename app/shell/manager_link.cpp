@@ -53,7 +53,7 @@ void ManagerLink::CloseManager() {
   if (!windows_->RequestClose(window)) {
     prompt_.Ask(owner_, "Error",
                 "Corvane was unable to shut down the Explorer Manager automatically for this "
-                "session of Windows.  To shut down the Manager from your System Tray, you can "
+                "session of your desktop.  To shut down the Manager from your System Tray, you can "
                 "right click the Manager icon and choose the Exit option.",
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }

@@ -80,8 +80,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   auto* other = new QGroupBox("Other Settings && Environment", panels_[1]);
   progress_bars_ =
       Check(other, "chkProgressBars", "Use Progress Bar Visual Styles", s.ProgressBarVisualStyles);
-  tool_bars_ =
-      Check(other, "chkToolBars", "Use Menu Visual Styles (XP or higher)", s.MenuVisualStyles);
+  tool_bars_ = Check(other, "chkToolBars", "Use Menu Visual Styles", s.MenuVisualStyles);
   grid_lines_ = Check(other, "chkGridLines", "Display Gridlines in Corvane Bin", s.ShowGridLines);
   maximize_ = Check(other, "chkMaximize", "Maximize Window at Startup", s.MaximizeAtStart);
   prompt_to_save_ = Check(other, "chkPrompt", "Prompt to Save Corvane Jobs", s.PromptToSave);
@@ -107,10 +106,10 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   manager_ = Check(explorer, "chkManager", "Load Explorer Manager at System Startup",
                    s.LoadManagerAtStartup);
   auto* about = new QLabel(
-      "The Corvane Explorer Manager allows you to integrate Corvane with the Windows System.  The "
-      "Explorer Manager will add an option on the Windows Explorer right click menu to allow "
-      "quick wiping, as well as integrating itself with the Windows Recycle Bin, allowing you to "
-      "wipe the contents of the system Recycle Bin.",
+      "The Corvane Explorer Manager allows you to integrate Corvane with your desktop.  The "
+      "Explorer Manager will add an option on your file manager right click menu to allow "
+      "quick wiping, as well as integrating itself with the Trash, allowing you to "
+      "wipe the contents of the system Trash.",
       explorer);
   about->setWordWrap(true);
   auto* explorer_layout = new QVBoxLayout(explorer);

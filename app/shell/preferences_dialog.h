@@ -66,7 +66,7 @@ class PreferencesDialog final : public QDialog {
 
 inline const char* kRemoveManagerQuestion =
     "Shutting down the Corvane Explorer Manager will remove the right click menu integration "
-    "with Windows as well as the Recycle Bin Wiping option.\r\n\r\nAre you sure you wish to "
+    "with your desktop as well as the Trash Wiping option.\r\n\r\nAre you sure you wish to "
     "remove the Manager from system startup?";
 
 }  // namespace corvane

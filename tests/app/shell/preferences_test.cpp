@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -13,6 +14,8 @@
 #include "app_test_support.h"
 #include "data_files.h"
 #include "preferences_dialog.h"
+#include "quick_bin.h"
+#include "save_dialog.h"
 #include "settings_store.h"
 
 namespace corvane::testing {
@@ -193,6 +196,22 @@ TEST_F(PreferencesTest, KeyboardAloneMovesThroughThePagesAndAsksForHelp) {
   QTest::keyClick(manager, Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// Texts name the desktop's own parts, never the components of another system.
+TEST_F(PreferencesTest, TextsNameThisDesktopsParts) {
+  auto dialog = Open();
+  QStringList texts = {kRemoveManagerQuestion, kIllegalJobName, kBinWarning};
+  for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts << button->text();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+    return text.contains("your file manager right click");
+  }));
+  for (const QString& text : texts) {
+    for (const char* foreign : {"Windows", "Recycle Bin", "XP or higher", "Explorer right"}) {
+      EXPECT_FALSE(text.contains(foreign)) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace
