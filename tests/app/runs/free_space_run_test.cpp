@@ -273,7 +273,7 @@ TEST_F(FreeSpaceRunTest, RealWipeOfALoopImage) {
   rig.prompt.asked.clear();
   OnNextDialog([mount](QDialog* dialog) {
     auto* list = dialog->findChild<QComboBox*>("ICDrives");
-    list->setCurrentIndex(list->findText(mount + " - Hard Drive"));
+    list->setCurrentIndex(list->findText(mount + " - Hard Drive (", Qt::MatchStartsWith));
     dialog->findChild<QRadioButton*>("opt3")->setChecked(true);
     dialog->findChild<QPushButton*>("cmdOK")->click();
   });
