@@ -83,7 +83,8 @@ JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick
 
 QString PreviewTotals(const JobPreview& preview, const QLocale& locale) {
   QString text = Plural(preview.files, "file", "files", locale) + " (" +
-                 locale.formattedDataSize(preview.bytes) + ") will be destroyed";
+                 locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat) +
+                 ") will be destroyed";
   QStringList removed;
   if (preview.others > 0) removed << Plural(preview.others, "other entry", "other entries", locale);
   if (preview.folders > 0) removed << Plural(preview.folders, "folder", "folders", locale);
@@ -118,7 +119,7 @@ QByteArray PreviewListing(const JobPreview& preview, const QLocale& locale) {
 
 QString WipeQuestionTotals(const JobPreview& preview, const QLocale& locale) {
   return "This run will destroy " + Plural(preview.files, "file", "files", locale) + " (" +
-         locale.formattedDataSize(preview.bytes) + ").";
+         locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat) + ").";
 }
 
 }  // namespace corvane

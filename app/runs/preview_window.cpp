@@ -32,8 +32,9 @@ class PreviewModel final : public QAbstractTableModel {
         case 0:
           return PreviewFateText(entry.fate);
         case 1:
-          return entry.fate == PreviewFate::Destroy ? locale_.formattedDataSize(entry.size)
-                                                    : QString();
+          return entry.fate == PreviewFate::Destroy
+                     ? locale_.formattedDataSize(entry.size, 2, QLocale::DataSizeTraditionalFormat)
+                     : QString();
         case 2:
           return DisplayPath(entry.path);
         default:
@@ -93,6 +94,7 @@ PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
   list_->setTabKeyNavigation(false);
   list_->setWordWrap(false);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(1, QHeaderView::ResizeToContents);

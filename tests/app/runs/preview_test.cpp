@@ -48,7 +48,7 @@ TEST(PreviewTotalsTest, TheTotalsAsATable) {
       {0, 0, 0, 0, 0, "0 files (0 bytes) will be destroyed."},
       {1, 4, 0, 0, 0, "1 file (4 bytes) will be destroyed."},
       {1234, 3 * 1024 * 1024, 0, 12, 0,
-       "1,234 files (3.00 MiB) will be destroyed, 12 folders removed."},
+       "1,234 files (3.00 MB) will be destroyed, 12 folders removed."},
       {2, 10, 1, 1, 1,
        "2 files (10 bytes) will be destroyed, 1 other entry and 1 folder removed; 1 item is "
        "kept."},
@@ -161,7 +161,7 @@ TEST_F(PreviewTest, ListsExactlyWhatTheFollowingWipeNowDestroys) {
   rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
   rig.window->OnToolClick("WipeNow");
   ASSERT_GE(rig.prompt.asked.size(), 1u);
-  EXPECT_TRUE(rig.prompt.asked[0].text.endsWith("This run will destroy 9 files (4.91 KiB)."))
+  EXPECT_TRUE(rig.prompt.asked[0].text.endsWith("This run will destroy 9 files (4.91 kB)."))
       << rig.prompt.asked[0].text.toStdString();
   const std::set<std::string> after = EntriesBelow(dir / "job");
   std::set<std::string> gone;

@@ -27,6 +27,8 @@
 #include "job_file.h"
 #include "job_rows.h"
 #include "native_path.h"
+#include "preview_window.h"
+#include "progress_text.h"
 #include "purgewell_ctrl.h"
 #include "quick_bin.h"
 #include "report_window.h"
@@ -34,6 +36,7 @@
 #include "settings_store.h"
 #include "space_status_window.h"
 #include "startup_windows.h"
+#include "status_window.h"
 #include "tools.h"
 
 namespace corvane::testing {
@@ -505,6 +508,37 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   QApplication::processEvents();
   EXPECT_TRUE(status->grab().save(folder + "/space-status.png"));
   status->CloseByRun();
+
+  auto* wipe =
+      new StatusWindow(rig.window.get(), rig.prompt, rig.window->control(), rig.state.run, false);
+  wipe->show();
+  ProgressView view = ComputeProgress(
+      1048576, 4194304,
+      "/home/ann/Documents/Correspondence/2026/Quarterly letters to the board/draft-3.odt", 11,
+      340);
+  view.time = TimeLine(42000, 0.375, 12, 340);
+  wipe->ShowProgress(view);
+  QApplication::processEvents();
+  EXPECT_TRUE(wipe->grab().save(folder + "/wipe-status.png"));
+  wipe->CloseByRun();
+
+  JobPreview preview;
+  preview.entries = {{PreviewFate::Destroy, "/home/ann/old/letter.odt", 24576, {}},
+                     {PreviewFate::Destroy, "/home/ann/old/.hidden-notes", 310, {}},
+                     {PreviewFate::RemoveEntry, "/home/ann/old/link-to-music", 0, {}},
+                     {PreviewFate::Keep, "/home/ann/old/shared.pdf", 90112,
+                      "other names (hard links) point to its data"},
+                     {PreviewFate::RemoveFolder, "/home/ann/old", 0, {}}};
+  preview.files = 2;
+  preview.bytes = 24886;
+  preview.others = 1;
+  preview.folders = 1;
+  preview.kept = 1;
+  PreviewWindow preview_window(rig.window.get(), rig.prompt, preview);
+  preview_window.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(preview_window.grab().save(folder + "/preview.png"));
+  preview_window.reject();
 
   purgewell::testing::WriteFile(dir / "dropped.txt", "gone");
   rig.window->show();
