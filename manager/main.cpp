@@ -3,6 +3,7 @@
 // is never shown. Corvane finds it by that title and asks it to close with the
 // window's close request. While it runs, the file managers offer "Wipe with
 // Corvane"; its tray menu starts Corvane, wipes the Trash, or ends it.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -13,12 +14,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "data_files.h"
 #include "file_manager_entries.h"
+#include "instance_guard.h"
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
@@ -102,6 +107,27 @@ void WipeTrash() {
   }
 }
 
+// SIGTERM (the session ending), SIGINT and SIGHUP end the manager as Exit
+// does: the handler only writes to a pipe, the event loop reads it and quits.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnEndingSignal(int) {
+  const char byte = 1;
+  (void)!::write(g_signal_pipe[1], &byte, 1);
+}
+
+bool EndOnSignals() {
+  if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  return true;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -120,8 +146,17 @@ int main(int, char** argv) {
     QIcon::setFallbackThemeName("Adwaita");
   }
 
+  // One manager per user and session: a second start ends at once.
+  std::optional<corvane::InstanceGuard> guard;
+  if (const std::optional<QString> lock = corvane::RuntimeFile("manager.lock")) {
+    guard.emplace(*lock);
+    if (guard->AnotherCopyRuns()) return 0;
+  }
+  (void)EndOnSignals();
+
   ManagerWindow window;
-  // Kept while the manager runs: Exit leaves them, Corvane's option off removes them.
+  // Offered while the manager runs, and only then: however it ends (Exit,
+  // Corvane's close request, the session's SIGTERM) they are removed.
   corvane::WriteFileManagerEntries(corvane::DataHome(),
                                    QCoreApplication::applicationDirPath() + "/corvane");
 
@@ -140,5 +175,7 @@ int main(int, char** argv) {
   tray.setContextMenu(&menu);
   if (QSystemTrayIcon::isSystemTrayAvailable()) tray.show();
 
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  corvane::RemoveFileManagerEntries(corvane::DataHome());
+  return status;
 }

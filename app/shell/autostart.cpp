@@ -23,7 +23,9 @@ QString ReadRegistryString(const RunEntry& entry) {
 
 void WriteRegistryString(const RunEntry& entry, const QString& text) {
   MakePrivateFolder(QFileInfo(entry.path()).path());
+  // TryExec: a program removed since (a package taken away) is never started.
   const QString content = "[Desktop Entry]\nType=Application\nName=" + entry.name +
+                          "\nTryExec=" + DesktopStringValue(text) +
                           "\nExec=" + DesktopExecArgument(text) + "\nTerminal=false\n";
   WriteWholeFile(entry.path(), content.toUtf8());
 }

@@ -30,8 +30,12 @@ QString DesktopExecArgument(const QString& argument) {
   }
   quoted.replace("%", "%%");
   // Then the escapes of a string value, which the reader undoes first.
+  return DesktopStringValue(quoted);
+}
+
+QString DesktopStringValue(const QString& text) {
   QString value;
-  for (const QChar c : quoted) {
+  for (const QChar c : text) {
     if (c == '\\') {
       value += "\\\\";
     } else if (c == '\n') {

@@ -14,6 +14,10 @@ namespace corvane {
 // tabs and carriage returns as \n, \t, \r).
 QString DesktopExecArgument(const QString& argument);
 
+// `text` as a desktop entry's string value (TryExec, Name): each backslash
+// doubled; line breaks, tabs and carriage returns as \n, \t, \r.
+QString DesktopStringValue(const QString& text);
+
 // The first argument of the Exec value `value`, read as a desktop reads it:
 // the reverse of DesktopExecArgument.
 QString FirstDesktopExecArgument(const QString& value);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 
 #include "app_test_support.h"
 #include "data_files.h"
@@ -284,6 +285,44 @@ TEST(ManagerProgramTest, KeepsTheFileManagerEntriesWhileItRuns) {
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_THAT(ReadWholeFile(path)->toStdString(),
                 ::testing::HasSubstr(QFileInfo(CORVANE_PROGRAM).absoluteFilePath().toStdString()));
+  }
+}
+
+// One manager per session: a second start ends at once and the first keeps
+// running; the session's SIGTERM (and SIGINT, SIGHUP) ends it as Exit does,
+// taking its file-manager entries with it.
+TEST(ManagerProgramTest, RunsOnceAndASignalTakesItsEntriesAway) {
+  TempDir dir;
+  const QString data = Q(dir / "data");
+  const QString runtime = Q(dir / "runtime");
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_EQ(::chmod(PathBytes(runtime).constData(), 0700), 0);
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.insert("XDG_DATA_HOME", data);
+  environment.insert("XDG_RUNTIME_DIR", runtime);
+  environment.remove("DISPLAY");
+  const QString program = QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan";
+  const QStringList paths = FileManagerEntryPaths(data);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    for (int i = 0; i < 500 && !QFileInfo::exists(paths[0]); ++i) QTest::qWait(10);
+    ASSERT_TRUE(QFileInfo::exists(paths[0]));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "a second manager kept running";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), signal), 0);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    for (const QString& path : paths) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
 }
 

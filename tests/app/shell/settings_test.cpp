@@ -166,7 +166,8 @@ TEST(AutostartTest, EntryNamesTheManagerAndComesAndGoes) {
   EXPECT_EQ(ReadRegistryString(entry), "/opt/Corvane Files/CVExMan");
   EXPECT_TRUE(ManagerRegistered(ReadRegistryString(entry)));
   const QByteArray content = Bytes(entry.path());
-  EXPECT_TRUE(content.contains("Exec=\"/opt/Corvane Files/CVExMan\""));
+  EXPECT_TRUE(content.contains("\nExec=\"/opt/Corvane Files/CVExMan\""));
+  EXPECT_TRUE(content.contains("\nTryExec=/opt/Corvane Files/CVExMan\n"));
   EXPECT_TRUE(entry.path().endsWith("/autostart/Corvane Explorer Manager.desktop"));
 
   RemoveManagerFromStartup(entry);
@@ -201,7 +202,8 @@ TEST(AutostartTest, ExecLinesHoldAnyProgramFolder) {
       const QString said =
           QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
       for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
-        EXPECT_FALSE(line.contains("\"Exec\"")) << line.toStdString();
+        EXPECT_FALSE(line.contains("\"Exec\"") || line.contains("\"TryExec\""))
+            << line.toStdString();
       }
     }
   }
