@@ -24,6 +24,7 @@
 #include "data_files.h"
 #include "file_manager_entries.h"
 #include "instance_guard.h"
+#include "manager_bus.h"
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
@@ -155,6 +156,8 @@ int main(int, char** argv) {
   (void)EndOnSignals();
 
   ManagerWindow window;
+  // Where no X display is, Corvane finds the manager, and asks it to end, on the bus.
+  (void)corvane::OfferManagerOnBus([] { QCoreApplication::quit(); });
   // Offered while the manager runs, and only then: however it ends (Exit,
   // Corvane's close request, the session's SIGTERM) they are removed.
   corvane::WriteFileManagerEntries(corvane::DataHome(),

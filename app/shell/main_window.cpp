@@ -15,6 +15,7 @@
 
 #include "data_files.h"
 #include "file_manager_entries.h"
+#include "manager_bus.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings_store.h"
@@ -117,7 +118,9 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   AddCommand(Command::Exit, [this] { close(); });
   AddCommand(Command::HelpWebPage, [this] { OpenWebPage(); });
   AddCommand(Command::LaunchManager, [this] { LaunchManager(); });
-  if (!environment_.windows) environment_.windows = MakeX11WindowFinder();
+  if (!environment_.windows) {
+    environment_.windows = MakeSessionWindowFinder(MakeX11WindowFinder(), MakeManagerBusFinder());
+  }
   if (!environment_.startDetached) {
     environment_.startDetached = [](const QString& program) {
       return QProcess::startDetached(program, {});

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -80,6 +83,35 @@ inline QStringList AskedTitles(const ScriptedPrompt& prompt) {
 }
 
 // A main window over a fresh application folder, with a scripted prompt.
+// A private bus daemon for the test, ended with it.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
+    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!daemon_.waitForStarted(5000)) return;
+    for (int i = 0; i < 50 && !daemon_.canReadLine(); ++i) daemon_.waitForReadyRead(100);
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+    daemon_.kill();
+    daemon_.waitForFinished(5000);
+  }
+  bool ready() const { return !address_.isEmpty(); }
+  const QString& address() const { return address_; }
+  // A new connection to the bus under `name`.
+  QDBusConnection Connect(const QString& name) {
+    names_ << name;
+    return QDBusConnection::connectToBus(address_, name);
+  }
+
+ private:
+  QProcess daemon_;
+  QString address_;
+  QStringList names_;
+};
+
 // A drive of the free-space list, with nothing probed.
 inline Drive MakeDrive(const QString& mountPoint, const QString& label, DriveIcon icon,
                        const QString& device) {

@@ -17,6 +17,8 @@
 #include "data_files.h"
 #include "disk_image.h"
 #include "file_manager_entries.h"
+#include "manager_bus.h"
+#include "manager_link.h"
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
@@ -324,6 +326,56 @@ TEST(ManagerProgramTest, RunsOnceAndASignalTakesItsEntriesAway) {
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     for (const QString& path : paths) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
+}
+
+// Without an X display the manager is found, and asked to end, on the session
+// bus: Launch stays disabled while it runs, Close ends it (and its entries).
+TEST(ManagerBusTest, FoundAndClosedOnTheBusWithoutADisplay) {
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/setup.sh installs it)";
+  ASSERT_TRUE(bus.Connect("corvane-manager-test").isConnected());
+  TempDir dir;
+  const QString runtime = Q(dir / "runtime");
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_EQ(::chmod(PathBytes(runtime).constData(), 0700), 0);
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.insert("XDG_DATA_HOME", Q(dir / "data"));
+  environment.insert("XDG_RUNTIME_DIR", runtime);
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+
+  std::shared_ptr<WindowFinder> finder = MakeSessionWindowFinder(
+      MakeX11WindowFinder(":4097"), MakeManagerBusFinder("corvane-manager-test"));
+  EXPECT_EQ(finder->FindExact(kManagerTitle), 0u) << "no manager runs yet";
+  QProcess manager;
+  manager.setProcessEnvironment(environment);
+  manager.start(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan", {});
+  ASSERT_TRUE(manager.waitForStarted());
+  for (int i = 0; i < 500 && finder->FindExact(kManagerTitle) == 0; ++i) QTest::qWait(10);
+  EXPECT_EQ(finder->FindExact(kManagerTitle), kManagerOnBus);
+  // The finder's title rules hold for the bus as for windows.
+  EXPECT_NE(finder->Find("cv explorer", 0), 0u);
+  EXPECT_NE(finder->Find("Explorer Man", 1), 0u);
+  EXPECT_EQ(finder->Find("Explorer", 0), 0u);
+  EXPECT_EQ(finder->Find("", 1), 0u);
+
+  ApplicationState app;
+  ScriptedPrompt prompt;
+  ManagerLink link(nullptr, app, prompt, QFileInfo(CORVANE_PROGRAM).absolutePath(), finder,
+                   [](const QString&) { return false; });
+  link.FindTopWindow(kManagerTitle, 0);
+  EXPECT_TRUE(app.ManagerWindowFound);
+  link.CloseManager();
+  EXPECT_TRUE(prompt.asked.empty());
+  ASSERT_TRUE(manager.waitForFinished(10000)) << "the manager did not end on Quit";
+  EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
+  for (const QString& path : FileManagerEntryPaths(Q(dir / "data"))) {
+    EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  }
+  for (int i = 0; i < 200 && finder->FindExact(kManagerTitle) != 0; ++i) QTest::qWait(10);
+  link.FindTopWindow(kManagerTitle, 0);
+  EXPECT_FALSE(app.ManagerWindowFound);
 }
 
 }  // namespace

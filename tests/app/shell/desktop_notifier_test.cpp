@@ -21,34 +21,6 @@
 namespace corvane::testing {
 namespace {
 
-// A private bus daemon for the test, ended with it.
-class PrivateBus {
- public:
-  PrivateBus() {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (!daemon_.waitForStarted(5000)) return;
-    for (int i = 0; i < 50 && !daemon_.canReadLine(); ++i) daemon_.waitForReadyRead(100);
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-    daemon_.kill();
-    daemon_.waitForFinished(5000);
-  }
-  bool ready() const { return !address_.isEmpty(); }
-  // A new connection to the bus under `name`.
-  QDBusConnection Connect(const QString& name) {
-    names_ << name;
-    return QDBusConnection::connectToBus(address_, name);
-  }
-
- private:
-  QProcess daemon_;
-  QString address_;
-  QStringList names_;
-};
-
 // org.freedesktop.Notifications as a desktop offers it: records each Notify.
 class FakeNotifications final : public QDBusVirtualObject {
  public:
