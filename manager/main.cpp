@@ -19,12 +19,14 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "data_files.h"
 #include "file_manager_entries.h"
 #include "instance_guard.h"
 #include "manager_bus.h"
+#include "manager_panel.h"
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
@@ -176,7 +178,14 @@ int main(int, char** argv) {
   QSystemTrayIcon tray(QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic")));
   tray.setToolTip("Corvane Explorer Manager");
   tray.setContextMenu(&menu);
-  if (QSystemTrayIcon::isSystemTrayAvailable()) tray.show();
+  // No tray on this desktop: the menu as a small window, never an unseen program.
+  std::unique_ptr<corvane::ManagerPanel> panel;
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray.show();
+  } else {
+    panel = std::make_unique<corvane::ManagerPanel>(menu, exit);
+    panel->show();
+  }
 
   const int status = QApplication::exec();
   corvane::RemoveFileManagerEntries(corvane::DataHome());

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <csignal>
 
@@ -19,6 +22,7 @@
 #include "file_manager_entries.h"
 #include "manager_bus.h"
 #include "manager_link.h"
+#include "manager_panel.h"
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
@@ -376,6 +380,31 @@ TEST(ManagerBusTest, FoundAndClosedOnTheBusWithoutADisplay) {
   for (int i = 0; i < 200 && finder->FindExact(kManagerTitle) != 0; ++i) QTest::qWait(10);
   link.FindTopWindow(kManagerTitle, 0);
   EXPECT_FALSE(app.ManagerWindowFound);
+}
+
+// Without a tray the menu is a window: a button per entry, each doing what the
+// entry does, and closing the window ends the manager as Exit does.
+TEST(ManagerPanelTest, TheMenuAsButtonsWhereNoTrayIs) {
+  QMenu menu;
+  QStringList done;
+  for (const char* text : {"Open Corvane", "Wipe Trash..."}) {
+    QObject::connect(menu.addAction(text), &QAction::triggered, [&done, text] { done << text; });
+  }
+  menu.addSeparator();
+  QAction* exit = menu.addAction("Exit");
+  QObject::connect(exit, &QAction::triggered, [&done] { done << "Exit"; });
+  ManagerPanel panel(menu, exit);
+  panel.show();
+  const QList<QPushButton*> buttons = panel.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 3);
+  for (QPushButton* button : buttons) {
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+    button->click();
+  }
+  EXPECT_EQ(done, (QStringList{"Open Corvane", "Wipe Trash...", "Exit"}));
+  done.clear();
+  panel.close();
+  EXPECT_EQ(done, QStringList{"Exit"});
 }
 
 }  // namespace
