@@ -45,7 +45,12 @@ void QuickBinPart::Toggle() {
 void QuickBinPart::Open() {
   bars_.SetToolChecked("mnuFileQuickWipeBin", true);
   bin_.MainStateBeforeBin = main_window_->isMinimized() ? 1 : main_window_->isMaximized() ? 2 : 0;
-  main_window_->setWindowState(main_window_->windowState() | Qt::WindowMinimized);
+  hidden_main_ = parkByHiding && parkByHiding();
+  if (hidden_main_) {
+    main_window_->hide();
+  } else {
+    main_window_->setWindowState(main_window_->windowState() | Qt::WindowMinimized);
+  }
   window_ =
       new QuickWipeBin(bin_, run_lock_, prefs_, CreateShredderControl(executor_, program_folder_),
                        [this] { Closed(); });
@@ -56,6 +61,10 @@ void QuickBinPart::Closed() {
   main_window_->setWindowState(bin_.MainStateBeforeBin == 2   ? Qt::WindowMaximized
                                : bin_.MainStateBeforeBin == 1 ? Qt::WindowMinimized
                                                               : Qt::WindowNoState);
+  if (hidden_main_) {
+    hidden_main_ = false;
+    main_window_->show();
+  }
   bin_.QuickBinOpen = false;
   bars_.SetToolChecked("mnuFileQuickWipeBin", false);
 }

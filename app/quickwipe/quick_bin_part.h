@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "app_state.h"
 #include "command_bars.h"
 #include "prompt.h"
 #include "quick_bin.h"
+#include "window_finder.h"
 #include "window_part.h"
 
 class QWidget;
@@ -33,6 +35,9 @@ class QuickBinPart final : public MainWindowPart {
 
   void Toggle();
   QuickWipeBin* window() const { return window_; }
+  // Whether the main window is hidden rather than minimized while the bin is
+  // open: on Wayland a program cannot bring a minimized window back.
+  std::function<bool()> parkByHiding = IsWaylandSession;
 
  private:
   void Open();
@@ -47,6 +52,7 @@ class QuickBinPart final : public MainWindowPart {
   QString program_folder_;
   std::shared_ptr<purgewell::HostExecutor> executor_;
   QPointer<QuickWipeBin> window_;
+  bool hidden_main_ = false;  // the main window was hidden, not minimized
 };
 
 }  // namespace corvane

@@ -76,6 +76,8 @@ int16_t ToTwips16(int pixels, int dpi, bool& fits) {
 // a normal size to almost nothing).
 void BringForward(QWidget* window) {
   if (window->isMinimized()) {
+    // On Wayland only a new mapping brings a minimized window back.
+    if (IsWaylandSession()) window->hide();
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   }
   if (!window->isVisible()) window->show();

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -141,6 +142,10 @@ class X11WindowFinder final : public WindowFinder {
 };
 
 }  // namespace
+
+bool IsWaylandSession() {
+  return QGuiApplication::platformName().startsWith("wayland");
+}
 
 std::unique_ptr<WindowFinder> MakeX11WindowFinder(const char* display) {
   return std::make_unique<X11WindowFinder>(display);

@@ -25,6 +25,10 @@ class WindowFinder {
   virtual bool RequestClose(uint32_t window) = 0;
 };
 
+// Whether the application's windows are on a Wayland compositor (where a
+// program can neither raise nor un-minimize its own windows).
+bool IsWaylandSession();
+
 // The X display `display` (null: $DISPLAY), through libxcb.
 std::unique_ptr<WindowFinder> MakeX11WindowFinder(const char* display = nullptr);
 

@@ -340,6 +340,24 @@ TEST_F(MainWindowTest, QuickWipeBinToggleRestoresTheWindowState) {
   EXPECT_FALSE(rig.window->bars().Tool("mnuFileQuickWipeBin")->isChecked());
 }
 
+// Where minimized windows cannot be brought back (Wayland), the bin hides the
+// main window instead, and its close shows it again in the state it had.
+TEST_F(MainWindowTest, QuickWipeBinHidesTheWindowWhereItCouldNotComeBack) {
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  rig.bin->parkByHiding = [] { return true; };
+  rig.window->setWindowState(Qt::WindowMaximized);
+  rig.window->show();
+  rig.window->OnToolClick("mnuFileQuickWipeBin");
+  ASSERT_TRUE(rig.state.bin.QuickBinOpen);
+  EXPECT_TRUE(rig.window->isHidden());
+  EXPECT_FALSE(rig.window->isMinimized());
+  rig.window->OnToolClick("mnuFileQuickWipeBin");
+  EXPECT_FALSE(rig.state.bin.QuickBinOpen);
+  EXPECT_TRUE(rig.window->isVisible());
+  EXPECT_TRUE(rig.window->isMaximized());
+}
+
 TEST_F(MainWindowTest, LayoutFileRoundTripsAndADamagedOneIsIgnored) {
   ASSERT_TRUE(rig.window->Load({}));
   auto* bar = rig.window->findChild<QToolBar*>("ToolBar1");
