@@ -232,6 +232,9 @@ TEST(HelpWindowTest, TheViewerTakesClicksWhileTheAskingDialogIsOpen) {
     OnNextDialog([&](QDialog* dialog) {
       seen = dialog->objectName();
       if (c.byF1) {
+        // F1 is a shortcut of the dialog's window: the window must be the active one.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         QTest::keyClick(dialog, Qt::Key_F1);
       } else {
         dialog->findChild<QPushButton*>("cmdHelp")->click();
