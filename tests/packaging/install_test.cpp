@@ -63,7 +63,7 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   // Its data go to the user's folder, even where its own folder is writable.
   EXPECT_EQ(ComputeAppFolder(prefix + "/bin", Q(dir / "data")), Q(dir / "data") + "/Corvane/");
 
-  for (const char* page : {"purgewell.1", "corvane.1"}) {
+  for (const char* page : {"purgewell.1.gz", "corvane.1.gz", "CVExMan.1.gz"}) {
     SCOPED_TRACE(page);
     QProcessEnvironment man = QProcessEnvironment::systemEnvironment();
     man.insert("MANWIDTH", "80");
@@ -72,7 +72,7 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
     EXPECT_EQ(rendered.status, 0);
     EXPECT_EQ(rendered.err, "");
     EXPECT_THAT(rendered.out.toStdString(), ::testing::HasSubstr("SYNOPSIS"));
-    if (std::string(page) == "purgewell.1") {
+    if (std::string(page) == "purgewell.1.gz") {
       for (const char* section :
            {"OPTIONS", "PATTERNS", "EXIT STATUS", "ROOT", "FILES", "ENVIRONMENT", "EXAMPLES",
             "SEE ALSO", "--files0-from", "--dry-run", "--zero", "--force", "--version"}) {
@@ -80,6 +80,14 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
       }
     }
   }
+  // What Debian wants beside the programs: the copyright, the changelog, the
+  // software centres' description naming the desktop entry.
+  EXPECT_TRUE(QFile::exists(prefix + "/share/doc/corvane/copyright"));
+  EXPECT_TRUE(QFile::exists(prefix + "/share/doc/corvane/changelog.Debian.gz"));
+  const auto metainfo = ReadWholeFile(prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml");
+  ASSERT_TRUE(metainfo);
+  EXPECT_THAT(metainfo->toStdString(),
+              ::testing::HasSubstr("<launchable type=\"desktop-id\">corvane.desktop</launchable>"));
   // Completions where bash, zsh and fish look for them; the bash one parses.
   for (const char* path :
        {"/share/bash-completion/completions/purgewell", "/share/zsh/vendor-completions/_purgewell",
