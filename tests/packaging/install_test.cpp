@@ -31,8 +31,8 @@ std::optional<std::string> MissingTool(std::initializer_list<const char*> tools)
 }
 
 TEST(InstallTest, AnInstalledCopyIsComplete) {
-  if (const auto missing =
-          MissingTool({"cmake", "desktop-file-validate", "update-mime-database", "man"})) {
+  if (const auto missing = MissingTool(
+          {"cmake", "desktop-file-validate", "update-mime-database", "man", "appstreamcli"})) {
     GTEST_SKIP() << *missing << " is not installed (scripts/setup.sh installs it)";
   }
   TempDir dir;
@@ -88,6 +88,10 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   ASSERT_TRUE(metainfo);
   EXPECT_THAT(metainfo->toStdString(),
               ::testing::HasSubstr("<launchable type=\"desktop-id\">corvane.desktop</launchable>"));
+  const ProgramRun valid = RunTool(
+      "appstreamcli",
+      {"validate", "--no-net", prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml"});
+  EXPECT_EQ(valid.status, 0) << valid.out.toStdString() << valid.err.toStdString();
   // Completions where bash, zsh and fish look for them; the bash one parses.
   for (const char* path :
        {"/share/bash-completion/completions/purgewell", "/share/zsh/vendor-completions/_purgewell",
