@@ -58,6 +58,8 @@ QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) :
   auto* list = new QListWidget(this);
   list->setObjectName("List1");
   list->setAccessibleName("Errors");
+  list->setWordWrap(true);  // long paths wrap instead of running off the window
+  list->setTextElideMode(Qt::ElideNone);
   for (const QString& line : lines) list->addItem(DisplayPath(line));
   list->setMinimumSize(460, 160);
   auto* ok = new QPushButton("&OK", this);
@@ -176,23 +178,38 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-      AnswerFileDrag(static_cast<QDragMoveEvent*>(event), bin_.QuickBinBusy || run_lock_.held());
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      AnswerFileDrag(drag, bin_.QuickBinBusy || run_lock_.held());
+      SetDropHighlight(drag->isAccepted());
       return true;
     }
+    case QEvent::DragLeave:
+      SetDropHighlight(false);
+      return true;
     case QEvent::Drop: {
+      SetDropHighlight(false);
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalDroppedPaths(drop->mimeData());
       if (bin_.QuickBinBusy || run_lock_.held() || paths.isEmpty()) {
         drop->ignore();  // no files: nothing changes, not even the status bar
         return true;
       }
-      drop->acceptProposedAction();
+      // A copy: the file manager must never delete its side after the drop.
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
       TakeDrop(paths);
       return true;
     }
     default:
       return QWidget::eventFilter(watched, event);
   }
+}
+
+void QuickWipeBin::SetDropHighlight(bool on) {
+  // The palette's own highlight, so a dark theme stays readable.
+  drop_->setAutoFillBackground(on);
+  drop_->setBackgroundRole(on ? QPalette::Highlight : QPalette::Window);
+  drop_highlighted_ = on;
 }
 
 void QuickWipeBin::TakeDrop(const QStringList& paths) {
@@ -205,7 +222,11 @@ void QuickWipeBin::TakeDrop(const QStringList& paths) {
   ShowBinProgress(true);
   bin_.QuickBinBusy = true;
   for (const QString& path : paths) {
-    if (!PathIsFolder(path)) quick_files_.append(path);
+    if (PathIsFolder(path)) {
+      quick_errors_.append(path + kFolderLeftAlone);
+    } else {
+      quick_files_.append(path);
+    }
   }
   // The drop returns to the file manager first; the shredding follows from
   // the event loop, the bin busy all the while.

@@ -59,12 +59,15 @@ class QuickWipeBin final : public QWidget {
   const QStringList& quickErrors() const { return quick_errors_; }
   QString statusText() const;
   purgewell::CPurgewellCtrl& control() { return *pgw1_; }
+  // Whether the drop area shows that a drag over it would be taken.
+  bool dropHighlighted() const { return drop_highlighted_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void SetDropHighlight(bool on);
   void ProcessDrop();
   void ShowBinProgress(bool show);
   void SetStatusText(const QString& text);
@@ -85,6 +88,7 @@ class QuickWipeBin final : public QWidget {
   ProgressBarEx* pb1_;
   QStringList quick_files_;
   QStringList quick_errors_;
+  bool drop_highlighted_ = false;
 };
 
 inline const char* kBinWarning =
@@ -93,5 +97,9 @@ inline const char* kBinWarning =
     "file dropped in this Bin will be permanently wiped and cannot be recovered.";
 inline const char* kLastSuccess = "Last Operation: Success";
 inline const char* kLastErrors = "Last Operation: Errors";
+// The line of a dropped folder: the bin wipes files, and says so rather than
+// report a success while the folder stays.
+inline const char* kFolderLeftAlone =
+    " - a folder: the QuickWipe Bin wipes files only, so it was left alone";
 
 }  // namespace corvane

@@ -48,8 +48,13 @@ QStringList LocalDroppedPaths(const QMimeData* data) {
 void AnswerFileDrag(QDragMoveEvent* drag, bool busy) {
   if (busy || LocalDroppedPaths(drag->mimeData()).isEmpty()) {
     drag->ignore();
+  } else if (drag->possibleActions().testFlag(Qt::CopyAction)) {
+    // A copy: the source keeps its files whatever it proposed (a move would
+    // let some file managers delete them after the drop).
+    drag->setDropAction(Qt::CopyAction);
+    drag->accept();
   } else {
-    drag->acceptProposedAction();
+    drag->ignore();
   }
 }
 

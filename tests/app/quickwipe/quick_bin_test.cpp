@@ -88,11 +88,24 @@ TEST_F(QuickBinTest, FilesAreShreddedFoldersLeftAlone) {
   EXPECT_FALSE(Exists(dir / "a.txt"));
   EXPECT_FALSE(Exists(dir / "b.txt"));
   EXPECT_TRUE(Exists(dir / "folder/inside.txt"));
-  EXPECT_EQ(Status(), kLastSuccess);
+  // The folder was left alone, and the bin says so instead of a success.
+  EXPECT_EQ(Status(), kLastErrors);
+  QStringList lines;
+  OnNextDialog([&lines](QDialog* dialog) {
+    auto* list = dialog->findChild<QListWidget*>("List1");
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    EXPECT_TRUE(list->wordWrap());
+    dialog->accept();
+  });
+  bin()->findChild<QPushButton*>("Panel1")->click();
+  EXPECT_EQ(lines, QStringList{Q(dir / "folder") + kFolderLeftAlone});
   EXPECT_FALSE(bin()->findChild<ProgressBarEx*>("pb1")->isVisible());
   EXPECT_TRUE(bin()->findChild<QPushButton*>("cmdCancel")->isEnabled());
 
   // A click on the success text shows nothing.
+  WriteFile(dir / "c.txt", "gamma");
+  ASSERT_TRUE(DropFiles({dir / "c.txt"}));
+  ASSERT_EQ(Status(), kLastSuccess);
   bool shown = false;
   QTimer* watch = OnNextDialog([&shown](QDialog* dialog) {
     shown = true;
@@ -142,6 +155,40 @@ TEST_F(QuickBinTest, DropsWithoutFilesChangeNothing) {
   EXPECT_FALSE(Drop(&remote));
   EXPECT_FALSE(rig.state.bin.QuickBinBusy);
   EXPECT_EQ(Status(), kLastSuccess);
+}
+
+// A drag the bin would take lights the drop area up in the palette's
+// highlight; whatever the file manager proposed, the bin takes a copy, so the
+// source never deletes its side.
+TEST_F(QuickBinTest, ADragLightsTheAreaAndIsTakenAsACopy) {
+  WriteFile(dir / "d.txt", "delta");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / "d.txt"))});
+  QWidget* target = bin()->findChild<QWidget*>("imgDrop");
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  EXPECT_TRUE(bin()->dropHighlighted());
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(target, &leave);
+  EXPECT_FALSE(bin()->dropHighlighted());
+  // Back over the area, and dropped there.
+  QDragEnterEvent again(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  again.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(target, &again);
+  QDropEvent drop(QPointF(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                  Qt::NoModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QCoreApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  WaitIdle();
+  EXPECT_FALSE(Exists(dir / "d.txt"));
+  EXPECT_FALSE(bin()->dropHighlighted());
 }
 
 TEST_F(QuickBinTest, ALinkIsRemovedAndItsTargetKept) {
