@@ -36,6 +36,22 @@ CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsa
     build-asan/test-bin/app_tests --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
     status=$?; kill $wm; exit $status'
 
+echo "== The main window, the bin and the manager link under Wayland (headless weston)"
+wayland_runtime=$(mktemp -d)
+chmod 700 "$wayland_runtime"
+XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=headless-backend.so --socket=corvane-test \
+  --idle-time=0 >"$wayland_runtime/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 50); do [ -S "$wayland_runtime/corvane-test" ] && break; sleep 0.1; done
+status=0
+XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY=corvane-test QT_QPA_PLATFORM=wayland \
+  LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
+  build-asan/test-bin/app_tests \
+  --gtest_filter='MainWindowTest.*:QuickBinTest.*:ManagerBusTest.*:DesktopNotifierTest.*' || status=$?
+kill "$weston_pid" 2>/dev/null || true
+rm -rf "$wayland_runtime"
+[ "$status" -eq 0 ]
+
 echo "== ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \
   -DPURGEWELL_SANITIZE=thread -DPURGEWELL_BUILD_BENCH=OFF

@@ -17,6 +17,7 @@
 #include "app_test_support.h"
 #include "control_events.h"
 #include "progress_bar.h"
+#include "window_finder.h"
 
 namespace corvane::testing {
 namespace {
@@ -68,7 +69,9 @@ TEST_F(QuickBinTest, OpensOnTopAndTheMainWindowMinimizes) {
   EXPECT_TRUE(bin()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(bin()->windowTitle(), "QuickWipe Bin");
   EXPECT_TRUE(rig.state.bin.QuickBinOpen);
-  EXPECT_TRUE(rig.window->windowState() & Qt::WindowMinimized);
+  // Parked: minimized, or hidden where a minimized window could not come back.
+  EXPECT_TRUE(IsWaylandSession() ? rig.window->isHidden()
+                                 : bool(rig.window->windowState() & Qt::WindowMinimized));
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileQuickWipeBin")->isChecked());
   EXPECT_FALSE(bin()->findChild<ProgressBarEx*>("pb1")->isVisible());
   for (QWidget* child : bin()->findChildren<QWidget*>()) {
