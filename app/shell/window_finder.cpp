@@ -116,21 +116,30 @@ class X11WindowFinder final : public WindowFinder {
   }
 
   // The top-level windows, topmost first: the root's children, and, for a
-  // window manager's frame (no title of its own), the client windows in it.
+  // window manager's frame (no title of its own), the client window inside
+  // it, which may sit a few levels down (openbox: frame, plate, client).
   template <typename Match>
   uint32_t Walk(Match match) {
     if (!ready_) return 0;
     for (xcb_window_t top : Children(root_)) {
-      std::vector<xcb_window_t> candidates{top};
-      if (Title(top).isEmpty()) candidates = Children(top);
-      for (xcb_window_t window : candidates) {
-        if (IsTransient(window)) continue;
-        const QString title = Title(window);
-        if (!title.isEmpty() && match(title)) return window;
-      }
+      if (const uint32_t found = Visit(top, match, 0)) return found;
     }
     return 0;
   }
+
+  template <typename Match>
+  uint32_t Visit(xcb_window_t window, Match& match, int depth) {
+    const QString title = Title(window);
+    if (!title.isEmpty()) return !IsTransient(window) && match(title) ? window : 0;
+    if (depth >= kFrameDepth) return 0;
+    for (xcb_window_t child : Children(window)) {
+      if (const uint32_t found = Visit(child, match, depth + 1)) return found;
+    }
+    return 0;
+  }
+
+  // How deep a client may sit in its frame.
+  static constexpr int kFrameDepth = 3;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_NONE;

@@ -97,6 +97,12 @@ TEST(WindowFinderTest, TitlesAsTheFinderReadsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const xcb_window_t window = windows.Make(c.title, c.legacy, c.transient ? owner : 0);
+    // A window manager takes the new window into its frame meanwhile: the
+    // finder must see it there too, once the manager is done.
+    for (int i = 0; i < 100 && finder->FindExact(c.title.c_str()) == 0 && c.exact; ++i) {
+      QTest::qWait(10);
+    }
+    QTest::qWait(50);
     EXPECT_EQ(finder->Find("CV EXPLORER manager", 0), c.prefix ? window : 0u);
     EXPECT_EQ(finder->Find("explorer", 1), c.contains ? window : 0u);
     EXPECT_EQ(finder->FindExact("CV Explorer Manager"), c.exact ? window : 0u);
