@@ -7,12 +7,15 @@
 
 namespace corvane {
 
+QDBusConnection NamedOrSessionBus(const QString& name) {
+  return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
 SessionBusNotifier::SessionBusNotifier(QString connectionName)
     : connection_name_(std::move(connectionName)) {}
 
 void SessionBusNotifier::Notify(const QString& body) {
-  const QDBusConnection bus = connection_name_.isEmpty() ? QDBusConnection::sessionBus()
-                                                         : QDBusConnection(connection_name_);
+  const QDBusConnection bus = NamedOrSessionBus(connection_name_);
   if (!bus.isConnected()) return;
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
                                                      "/org/freedesktop/Notifications",

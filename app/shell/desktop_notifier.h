@@ -3,9 +3,13 @@
 // where no bus or no notification service is, nothing is said and nothing waits.
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace corvane {
+
+// The connection named `name` (one a test made), or the session bus when empty.
+QDBusConnection NamedOrSessionBus(const QString& name);
 
 class DesktopNotifier {
  public:

@@ -7,14 +7,11 @@
 #include <QDBusVirtualObject>
 #include <functional>
 
+#include "desktop_notifier.h"
 #include "manager_link.h"
 
 namespace corvane {
 namespace {
-
-QDBusConnection Bus(const QString& name) {
-  return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
-}
 
 // The title test of WindowFinder::Find, for the one title the bus stands for.
 bool TitleMatches(const QString& text, int16_t mode) {
@@ -36,7 +33,7 @@ class ManagerBusFinder final : public WindowFinder {
   }
   bool RequestClose(uint32_t window) override {
     if (window != kManagerOnBus) return false;
-    const QDBusConnection bus = Bus(connection_);
+    const QDBusConnection bus = NamedOrSessionBus(connection_);
     if (!bus.isConnected()) return false;
     // Not waited for, as the window's close request is not.
     return bus.send(QDBusMessage::createMethodCall(kManagerBusName, kManagerBusPath,
@@ -45,7 +42,7 @@ class ManagerBusFinder final : public WindowFinder {
 
  private:
   bool Present() const {
-    const QDBusConnection bus = Bus(connection_);
+    const QDBusConnection bus = NamedOrSessionBus(connection_);
     if (!bus.isConnected() || bus.interface() == nullptr) return false;
     return bus.interface()->isServiceRegistered(kManagerBusName).value();
   }
@@ -107,7 +104,7 @@ std::unique_ptr<WindowFinder> MakeSessionWindowFinder(std::unique_ptr<WindowFind
 }
 
 bool OfferManagerOnBus(std::function<void()> quit, QString connectionName) {
-  QDBusConnection bus = Bus(connectionName);
+  QDBusConnection bus = NamedOrSessionBus(connectionName);
   if (!bus.isConnected()) return false;
   // Lives as long as the process: the bus keeps a plain pointer to it.
   auto* object = new ManagerObject(std::move(quit));

@@ -168,22 +168,23 @@ TEST_F(QuickBinTest, ADragLightsTheAreaAndIsTakenAsACopy) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / "d.txt"))});
   QWidget* target = bin()->findChild<QWidget*>("imgDrop");
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-  enter.setDropAction(Qt::MoveAction);
-  QCoreApplication::sendEvent(target, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  // The file manager proposes a move, as it does within one file system.
+  const auto enter = [&] {
+    QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    event.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(event.dropAction(), Qt::CopyAction);
+  };
+  enter();
   EXPECT_TRUE(bin()->dropHighlighted());
   QDragLeaveEvent leave;
   QCoreApplication::sendEvent(target, &leave);
   EXPECT_FALSE(bin()->dropHighlighted());
   // Back over the area, and dropped there.
-  QDragEnterEvent again(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-  again.setDropAction(Qt::MoveAction);
-  QCoreApplication::sendEvent(target, &again);
-  QDropEvent drop(QPointF(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+  enter();
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                   Qt::NoModifier);
   drop.setDropAction(Qt::MoveAction);
   QCoreApplication::sendEvent(target, &drop);
