@@ -11,13 +11,22 @@
 #include "purgewell_ctrl.h"
 
 namespace corvane {
+namespace {
+
+constexpr char kControlLibraryName[] = "libpurgewell.so.2";
+
+}  // namespace
 
 std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
     std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from,
     QString* refused) {
-  // A portable copy keeps the library beside the program, an installed one in ../lib.
-  QString library = programFolder + "/libpurgewell.so";
-  if (!QFile::exists(library)) library = QDir::cleanPath(programFolder + "/../lib/libpurgewell.so");
+  // A portable copy keeps the library beside the program, an installed one in
+  // its private library folder. Only the name with the interface's version is
+  // looked for: an installed copy has no other.
+  QString library = programFolder + "/" + kControlLibraryName;
+  if (!QFile::exists(library)) {
+    library = QDir::cleanPath(programFolder + "/" + CORVANE_BIN_TO_LIBDIR + "/" + kControlLibraryName);
+  }
   const std::string beside = PathStdString(library);
   purgewell::CreatedControl made =
       purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);

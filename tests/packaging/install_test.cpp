@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <initializer_list>
@@ -40,8 +41,9 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   const ProgramRun install = RunTool("cmake", {"--install", CORVANE_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err.toStdString();
 
-  const ProgramRun desktop =
-      RunTool("desktop-file-validate", {prefix + "/share/applications/corvane.desktop"});
+  // The desktop entry carries the AppStream id's name.
+  const ProgramRun desktop = RunTool("desktop-file-validate",
+                                     {prefix + "/share/applications/app.corvane.Corvane.desktop"});
   EXPECT_EQ(desktop.status, 0) << desktop.out.toStdString() << desktop.err.toStdString();
   EXPECT_THAT(desktop.out.toStdString() + desktop.err.toStdString(),
               ::testing::Not(::testing::HasSubstr("error")));
@@ -56,9 +58,15 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
   const ProgramRun version = RunProgram(prefix + "/bin/corvane", {"--version"}, environment);
   ASSERT_EQ(version.status, 0) << version.err.toStdString();
-  EXPECT_EQ(version.out, "Corvane 1.0, Purgewell Version: 2.0.3 from " + prefix +
-                             "/lib/libpurgewell.so\nHelp file: " + prefix +
+  EXPECT_EQ(version.out, "Corvane 1.0, Purgewell Version: 2.0.3 from " + prefix + "/" +
+                             CORVANE_PRIVATE_LIBDIR + "/libpurgewell.so.2\nHelp file: " + prefix +
                              "/share/corvane/Corvane.qch\n");
+  // The libraries are private ones: nothing in the shared library folders,
+  // where another package's libraries would be found.
+  const QString privateFolder = prefix + "/" + CORVANE_PRIVATE_LIBDIR;
+  EXPECT_TRUE(QFile::exists(privateFolder + "/libpurgewell_ui.so"));
+  EXPECT_TRUE(QDir(prefix + "/lib").entryList({"*.so*"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(QFileInfo(privateFolder).path()).entryList({"*.so*"}, QDir::Files).isEmpty());
 
   // Its data go to the user's folder, even where its own folder is writable.
   EXPECT_EQ(ComputeAppFolder(prefix + "/bin", Q(dir / "data")), Q(dir / "data") + "/Corvane/");
@@ -83,11 +91,12 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
   // What Debian wants beside the programs: the copyright, the changelog, the
   // software centres' description naming the desktop entry.
   EXPECT_TRUE(QFile::exists(prefix + "/share/doc/corvane/copyright"));
-  EXPECT_TRUE(QFile::exists(prefix + "/share/doc/corvane/changelog.Debian.gz"));
+  EXPECT_TRUE(QFile::exists(prefix + "/share/doc/corvane/changelog.gz"));
   const auto metainfo = ReadWholeFile(prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml");
   ASSERT_TRUE(metainfo);
   EXPECT_THAT(metainfo->toStdString(),
-              ::testing::HasSubstr("<launchable type=\"desktop-id\">corvane.desktop</launchable>"));
+              ::testing::HasSubstr(
+                  "<launchable type=\"desktop-id\">app.corvane.Corvane.desktop</launchable>"));
   const ProgramRun valid = RunTool(
       "appstreamcli",
       {"validate", "--no-net", prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml"});
@@ -115,7 +124,7 @@ TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
   // Nothing of the engine or the platform layer is offered to hosts.
   EXPECT_FALSE(QFile::exists(prefix + "/include/purgewell/platform.h"));
   EXPECT_FALSE(QFile::exists(prefix + "/include/purgewell/shred_engine.h"));
-  EXPECT_TRUE(QFile::exists(prefix + "/lib/libpurgewell.so.2"));
+  EXPECT_TRUE(QFile::exists(prefix + "/" + CORVANE_PRIVATE_LIBDIR + "/libpurgewell.so.2"));
 
   const QString host = Q(dir / "host");
   ASSERT_TRUE(QDir().mkpath(host));
@@ -146,14 +155,11 @@ target_link_libraries(host PRIVATE Purgewell::purgewell)
   const QString script = "set -e; cd '" + host +
                          "'\n"
                          "export PKG_CONFIG_PATH='" +
-                         prefix +
-                         "/lib/pkgconfig'\n"
+                         QFileInfo(prefix + "/" + CORVANE_PRIVATE_LIBDIR).path() +
+                         "/pkgconfig'\n"
                          "c++ -std=c++20 " +
                          flags +
-                         " host.cpp $(pkg-config --cflags --libs purgewell) "
-                         "-Wl,-rpath,'" +
-                         prefix +
-                         "/lib' -o host-pc\n"
+                         " host.cpp $(pkg-config --cflags --libs purgewell) -o host-pc\n"
                          "cmake -S . -B build -DCMAKE_PREFIX_PATH='" +
                          prefix + "' -DCMAKE_CXX_FLAGS='" + flags +
                          "' >/dev/null\n"
@@ -170,6 +176,51 @@ target_link_libraries(host PRIVATE Purgewell::purgewell)
     EXPECT_EQ(run.out, "Version: 2.0.3 shredded\n");
     EXPECT_FALSE(purgewell::testing::Exists(dir / "secret.txt"));
   }
+}
+
+// The Debian packages as cpack makes them: lintian finds no error in either,
+// the programs' package holds no link without a version and no library
+// outside its private folder, and the program unpacked from it finds its
+// control there.
+TEST(InstallTest, TheDebianPackagesPassLintian) {
+  if (const auto missing = MissingTool({"cpack", "lintian", "dpkg-deb"})) {
+    GTEST_SKIP() << *missing << " is not installed (scripts/setup.sh installs it)";
+  }
+  TempDir dir;
+  const QString out = Q(dir / "debs");
+  const ProgramRun packed = RunTool(
+      "cpack", {"-G", "DEB", "-B", out, "--config", QString(CORVANE_BUILD_DIR) + "/CPackConfig.cmake"});
+  ASSERT_EQ(packed.status, 0) << packed.out.toStdString() << packed.err.toStdString();
+  const QString program = out + "/corvane_1.0.0_amd64.deb";
+  const QString dev = out + "/libpurgewell-dev_1.0.0_amd64.deb";
+  ASSERT_TRUE(QFile::exists(program));
+  ASSERT_TRUE(QFile::exists(dev));
+
+  const ProgramRun lint = RunTool("lintian", {"--no-tag-display-limit", program, dev});
+  EXPECT_EQ(lint.status, 0) << lint.out.toStdString();
+  EXPECT_THAT(lint.out.toStdString(), ::testing::Not(::testing::ContainsRegex("(^|\n)E: ")));
+
+  const ProgramRun contents = RunTool("dpkg-deb", {"--contents", program});
+  ASSERT_EQ(contents.status, 0);
+  const QString privateFolder = QString("./usr/") + CORVANE_PRIVATE_LIBDIR + "/";
+  for (const QString& line : contents.out.split('\n', Qt::SkipEmptyParts)) {
+    const QString path = line.section(' ', 5, 5, QString::SectionSkipEmpty);
+    if (!path.contains(".so")) continue;
+    EXPECT_TRUE(path.startsWith(privateFolder)) << path.toStdString();
+    EXPECT_FALSE(path.endsWith(".so") && !path.endsWith("_ui.so")) << path.toStdString();
+  }
+  const ProgramRun unpacked = RunTool("dpkg-deb", {"-x", program, Q(dir / "root")});
+  ASSERT_EQ(unpacked.status, 0);
+  QProcessEnvironment environment = ProgramEnvironment();
+  environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
+  environment.insert("XDG_DATA_HOME", Q(dir / "data"));
+  const ProgramRun version =
+      RunProgram(Q(dir / "root") + "/usr/bin/corvane", {"--version"}, environment);
+  ASSERT_EQ(version.status, 0) << version.err.toStdString();
+  EXPECT_THAT(version.out.toStdString(),
+              ::testing::StartsWith("Corvane 1.0, Purgewell Version: 2.0.3 from " +
+                                    Q(dir / "root").toStdString() + "/usr/" +
+                                    CORVANE_PRIVATE_LIBDIR + "/libpurgewell.so.2\n"));
 }
 
 }  // namespace

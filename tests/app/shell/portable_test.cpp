@@ -45,7 +45,7 @@ TEST(PortableTest, ACopyUsesItsOwnLibraryAndAnInstallTheRegisteredOne) {
   const QString portable = root + "/portable";
   CopyPrograms(portable);
   EXPECT_EQ(FirstLine(portable + "/corvane", {"--version"}, root + "/empty-config"),
-            "Corvane 1.0, Purgewell Version: 2.0.3 from " + portable + "/libpurgewell.so");
+            "Corvane 1.0, Purgewell Version: 2.0.3 from " + portable + "/libpurgewell.so.2");
 
   const QString installed = root + "/opt/corvane";
   CopyPrograms(installed);
@@ -57,7 +57,7 @@ TEST(PortableTest, ACopyUsesItsOwnLibraryAndAnInstallTheRegisteredOne) {
   EXPECT_EQ(FirstLine(installed + "/purgewell", {"--unregister"}, config),
             "DllUnregisterServer: 0x00000000");
   EXPECT_EQ(FirstLine(installed + "/corvane", {"--version"}, config),
-            "Corvane 1.0, Purgewell Version: 2.0.3 from " + installed + "/libpurgewell.so");
+            "Corvane 1.0, Purgewell Version: 2.0.3 from " + installed + "/libpurgewell.so.2");
 }
 
 }  // namespace
