@@ -1,6 +1,7 @@
 // purgewell: the shredder for terminals and scripts. Drives the control in
 // synchronous mode on the main thread, which serves as the control's host.
 #include <getopt.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -61,7 +62,11 @@ void PrintHelp() {
       "  -v, --verbose    show progress on the terminal\n"
       "  -q, --quiet      print errors only (no summary line)\n"
       "      --trace      write every event of the control to standard output, one JSON\n"
-      "                   object per line\n"
+      "                   object per line; after each --free-space FOLDER a line\n"
+      "                   {\"freeSpace\":FOLDER,\"ok\":BOOL,\"heldBackBytes\":N}\n"
+      "      --cancel-on-eof  stop as SIGINT stops it when standard input reaches its\n"
+      "                   end (for a program that started this one but may not\n"
+      "                   signal it, as under pkexec)\n"
       "      --described-order\n"
       "                   write in 64 KiB requests over 64 KiB regions instead of the\n"
       "                   default 1 MiB regions, each pattern of a region in one request;\n"
@@ -156,11 +161,19 @@ class SignalWatch {
   }
   ~SignalWatch() { Stop(); }
 
-  void Watch(purgewell::CPurgewellCtrl& control) {
-    thread_ = std::thread([this, &control] {
+  // With `input` (a descriptor), its end or a failed read counts as SIGINT:
+  // the program that started this one under another user cannot signal it,
+  // but it can close the pipe, and a program that went away closes it too.
+  void Watch(purgewell::CPurgewellCtrl& control, int input = -1) {
+    thread_ = std::thread([this, &control, input] {
       const timespec slice{0, 100 * 1000 * 1000};
+      bool input_open = input >= 0;
       while (!stop_.load()) {
-        const int s = sigtimedwait(&set_, nullptr, &slice);
+        int s = sigtimedwait(&set_, nullptr, &slice);
+        if (s <= 0 && input_open && InputEnded(input)) {
+          input_open = false;
+          s = SIGINT;
+        }
         if (s > 0) {
           caught_.store(s);
           control.CancelCurrentOperation();
@@ -176,6 +189,16 @@ class SignalWatch {
   int caught() const { return caught_.load(); }
 
  private:
+  // Whether `fd` has reached its end (or failed); what arrives is read and
+  // dropped. Never blocks.
+  static bool InputEnded(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    return n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+  }
+
   sigset_t set_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -269,6 +292,7 @@ std::string Absolute(const std::string& path) {
 int main(int argc, char** argv) {
   enum {
     kTraceOption = 1000,
+    kCancelOnEofOption,
     kDescribedOrderOption,
     kRegisterOption,
     kUnregisterOption,
@@ -289,6 +313,7 @@ int main(int argc, char** argv) {
       {"dry-run", no_argument, nullptr, kDryRunOption},
       {"files0-from", required_argument, nullptr, kFiles0FromOption},
       {"trace", no_argument, nullptr, kTraceOption},
+      {"cancel-on-eof", no_argument, nullptr, kCancelOnEofOption},
       {"described-order", no_argument, nullptr, kDescribedOrderOption},
       {"register", no_argument, nullptr, kRegisterOption},
       {"unregister", no_argument, nullptr, kUnregisterOption},
@@ -301,6 +326,7 @@ int main(int argc, char** argv) {
   bool verbose = false;
   bool quiet = false;
   bool trace = false;
+  bool cancel_on_eof = false;
   bool force = false;
   bool zero = false;
   bool dry_run = false;
@@ -352,6 +378,9 @@ int main(int argc, char** argv) {
         break;
       case kTraceOption:
         trace = true;
+        break;
+      case kCancelOnEofOption:
+        cancel_on_eof = true;
         break;
       case kDescribedOrderOption:
         plan = purgewell::WritePlan::Described;
@@ -438,7 +467,7 @@ int main(int argc, char** argv) {
                                         verbose && !quiet ? stderr : nullptr, stderr);
   console.SetTextsNameEntries(free_space || pattern || recursive);
   control.Advise(&console);
-  signals.Watch(control);
+  signals.Watch(control, cancel_on_eof ? STDIN_FILENO : -1);
   const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
 
   using purgewell::Fate;
@@ -525,12 +554,20 @@ int main(int argc, char** argv) {
     console.BeginFile({}, 0);
     if (free_space) {
       ok = control.ClearFreeSpace(path, passes);
-      if (const uint64_t held = control.HeldBackBytes(); held > 0) {
+      const uint64_t held = control.HeldBackBytes();
+      if (held > 0) {
         std::fprintf(stderr,
                      "purgewell: %s: the file system held back %llu KiB of free space from "
                      "this wipe; it was not overwritten\n",
                      purgewell::cli::Quoted(path).c_str(),
                      static_cast<unsigned long long>(held / 1024));
+      }
+      if (trace) {
+        // What a reading program needs beyond the events: how the folder ended.
+        std::printf("{\"freeSpace\":%s,\"ok\":%s,\"heldBackBytes\":%llu}\n",
+                    purgewell::cli::JsonString(path).c_str(), ok ? "true" : "false",
+                    static_cast<unsigned long long>(held));
+        std::fflush(stdout);
       }
     } else if (pattern) {
       ok = control.DeleteFiles(path, pattern, recursive ? -1 : 0, passes);

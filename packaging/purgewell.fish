@@ -12,6 +12,7 @@ complete -c purgewell -l files0-from -r -F -d 'Take NUL-separated names from a f
 complete -c purgewell -s v -l verbose -d 'Show progress'
 complete -c purgewell -s q -l quiet -l silent -d 'Print errors only'
 complete -c purgewell -l trace -d 'Write every event as JSON'
+complete -c purgewell -l cancel-on-eof -d 'Stop when standard input ends'
 complete -c purgewell -l described-order -d '64 KiB requests over 64 KiB regions'
 complete -c purgewell -l register -d 'Register the control for this user'
 complete -c purgewell -l unregister -d 'Remove that registration'

@@ -1,5 +1,6 @@
 #include "drive_wipe_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ QIcon DriveWipeDialog::IconFor(DriveIcon icon) {
 }
 
 DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses,
-                                 HelpRequests* help)
+                                 HelpRequests* help, bool offerAdministrator)
     : QDialog(owner), drives_(std::move(drives)) {
   setObjectName("frmDriveWipe");
   setWindowTitle("Wipe Drive Free Space");
@@ -104,6 +105,13 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
       this);
   label4->setObjectName("Label4");
   label4->setWordWrap(true);
+  administrator_ = new QCheckBox("&Run as administrator", this);
+  administrator_->setObjectName("chkAdministrator");
+  administrator_->setAccessibleName("Run as administrator");
+  administrator_->setToolTip(
+      "Asks for the administrator's password, and also overwrites the space the file system "
+      "keeps for the administrator, which your own wipe cannot reach.");
+  administrator_->setVisible(offerAdministrator);
 
   ok_ = NamedButton(this, "cmdOK", "&OK");
   auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
@@ -129,6 +137,7 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
   right->addLayout(drive_row);
   right->addWidget(frame);
   right->addWidget(label4);
+  right->addWidget(administrator_);
   auto* top = new QHBoxLayout;
   top->addWidget(image, 0, Qt::AlignTop);
   top->addLayout(right, 1);
@@ -150,6 +159,7 @@ void DriveWipeDialog::Confirm() {
   if (!drives_.drives[static_cast<size_t>(index)].usable) return;
   passes_ = opt3_->isChecked() ? 3 : opt5_->isChecked() ? 5 : 7;
   drive_ = drives_.drives[static_cast<size_t>(index)].mountPoint;
+  as_administrator_ = !administrator_->isHidden() && administrator_->isChecked();
   accept();
 }
 

@@ -9,6 +9,7 @@
 #include "drives.h"
 #include "help_requests.h"
 
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QRadioButton;
@@ -19,14 +20,17 @@ class DriveWipeDialog final : public QDialog {
   Q_OBJECT
 
  public:
+  // `offerAdministrator`: chkAdministrator is shown (the wipe can run as
+  // administrator here).
   DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipePasses,
-                  HelpRequests* help = nullptr);
+                  HelpRequests* help = nullptr, bool offerAdministrator = false);
 
   void Confirm();  // cmdOK
 
   // What OK took; empty when the dialog was cancelled or closed.
   const QString& drive() const { return drive_; }
   int32_t passes() const { return passes_; }
+  bool asAdministrator() const { return as_administrator_; }
 
   static QIcon IconFor(DriveIcon icon);
 
@@ -36,9 +40,11 @@ class DriveWipeDialog final : public QDialog {
   QRadioButton* opt3_;
   QRadioButton* opt5_;
   QRadioButton* opt7_;
+  QCheckBox* administrator_;
   QPushButton* ok_;
   QString drive_;
   int32_t passes_ = 0;
+  bool as_administrator_ = false;
 };
 
 }  // namespace corvane

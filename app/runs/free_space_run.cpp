@@ -45,17 +45,27 @@ FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurg
   }
   if (!seams_.heldBack) seams_.heldBack = [this] { return control_.HeldBackBytes(); };
   if (!seams_.privileged) seams_.privileged = [] { return ::geteuid() == 0; };
+  if (!seams_.administrator) {
+    seams_.administrator = [] {
+      return FindAdministratorCommand(QCoreApplication::applicationDirPath());
+    };
+  }
+  administrator_ = seams_.administrator();
 }
 
 QString HeldBackMessage(const QString& drive, const QString& details, uint64_t heldBackBytes,
-                        bool privileged) {
+                        bool privileged, bool offerAdministrator) {
   QString text =
       "The free space of drive " + drive +
       " has been wiped, except for space the file system held back." + details +
       "\r\nNot Overwritten:  " + GroupedNumber(static_cast<int64_t>(heldBackBytes / 1024)) +
       " KB\r\n\r\nThe file system did not let the wipe write to this space (it keeps it "
       "in reserve), so data of deleted files may remain there.";
-  if (!privileged) {
+  if (!privileged && offerAdministrator) {
+    text +=
+        "  Most of it is usually the space kept for the administrator, which a wipe as "
+        "administrator overwrites too.\r\n\r\nWipe the free space again as administrator?";
+  } else if (!privileged) {
     text +=
         "  Most of it is usually the space kept for the administrator: run the wipe as root to "
         "overwrite that space too.";
@@ -84,11 +94,42 @@ void FreeSpaceRun::OnFileDeleteProgress(int64_t bytesProcessed, int64_t totalFil
   (void)handlers_.FileDeleteProgress(bytesProcessed, totalFileSize, file);
 }
 
-void FreeSpaceRun::Run() {
+bool FreeSpaceRun::ClearAsAdministrator(const std::string& folder, uint64_t& heldBack) {
+  AdministratorWipe wipe(*administrator_);
+  administrator_wipe_ = &wipe;
+  const AdministratorOutcome outcome =
+      wipe.Run(PathFromBytes(folder), run_.WipeDrivePasses, [this](const TraceLine& line) {
+        if (line.kind == TraceLine::Kind::Progress) {
+          OnFreeSpaceProgress(line.percentage, line.kbCleared, line.totalKB);
+        } else if (line.kind == TraceLine::Kind::Error) {
+          OnError(line.code, line.text);
+        }
+      });
+  administrator_wipe_ = nullptr;
+  switch (outcome.end) {
+    case AdministratorOutcome::End::Done:
+      heldBack = outcome.heldBack;
+      return true;
+    case AdministratorOutcome::End::Cancelled:
+      run_.CancelRequested = true;
+      return false;
+    case AdministratorOutcome::End::Failed:
+      if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = outcome.error;
+      return false;
+  }
+  return false;
+}
+
+void FreeSpaceRun::Run(bool asAdministrator) {
+  RunOnce(asAdministrator && administrator_.has_value(), true);
+}
+
+void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
   const QString drive = DisplayPath(run_.WipeDrive);
   RunLock::Hold hold = run_lock_.Take(RunKind::FreeSpace);
-  if (prompt_.Ask(main_window_, "Wipe Operation", FreeSpaceQuestion(drive), PromptIcon::Question,
-                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+  if (ask && prompt_.Ask(main_window_, "Wipe Operation", FreeSpaceQuestion(drive),
+                         PromptIcon::Question, PromptButtons::OkCancel,
+                         PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
   }
   run_.FreeSpaceRunActive = true;
@@ -111,15 +152,26 @@ void FreeSpaceRun::Run() {
   QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
 
   main_window_->hide();
-  status_ = new SpaceStatusWindow(main_window_, prompt_, control_, run_,
+  const CancelOperation cancel = [this] {
+    if (administrator_wipe_ != nullptr) {
+      administrator_wipe_->Cancel();
+    } else {
+      control_.CancelCurrentOperation();
+    }
+  };
+  status_ = new SpaceStatusWindow(main_window_, prompt_, cancel, run_,
                                   prefs_.Settings.ProgressBarVisualStyles != 1);
   status_->show();
   status_->repaint();
   hold.SetFront(status_);
   if (seams_.shown) seams_.shown(*status_);
 
-  const std::string folder = PathStdString(seams_.folder(run_.WipeDrive));
-  const bool ok = seams_.clear(*this, folder, run_.WipeDrivePasses);
+  // Root may create files at the drive's top; a user needs a folder of theirs.
+  const std::string folder =
+      PathStdString(asAdministrator ? run_.WipeDrive : seams_.folder(run_.WipeDrive));
+  uint64_t held_back = 0;
+  const bool ok = asAdministrator ? ClearAsAdministrator(folder, held_back)
+                                  : seams_.clear(*this, folder, run_.WipeDrivePasses);
   // A failure must never end in the success message, even one the control
   // did not raise as an event.
   if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
@@ -127,7 +179,8 @@ void FreeSpaceRun::Run() {
     if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = "The free space was not wiped.";
   }
 
-  const uint64_t held_back = ok ? seams_.heldBack() : 0;
+  if (ok && !asAdministrator) held_back = seams_.heldBack();
+  const bool privileged = asAdministrator || seams_.privileged();
   const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
   main_window_->show();
@@ -155,10 +208,18 @@ void FreeSpaceRun::Run() {
         "\r\n\r\nDetails:\r\n\r\nWipe Started:  " + started + "\r\nWipe Ended:  " + ended +
         "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
         "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) + " KB";
-    if (held_back > 0) {
-      // Never "successfully wiped" while part of the free space was not reached.
+    if (held_back > 0 && !privileged && administrator_) {
+      // Never "successfully wiped" while part of the free space was not
+      // reached; what root may reach is offered, No the default.
+      if (prompt_.Ask(main_window_, "Free Space Wipe",
+                      HeldBackMessage(drive, details, held_back, false, true),
+                      PromptIcon::Exclamation, PromptButtons::YesNo,
+                      PromptAnswer::No) == PromptAnswer::Yes) {
+        RunOnce(true, false);
+      }
+    } else if (held_back > 0) {
       prompt_.Ask(main_window_, "Free Space Wipe",
-                  HeldBackMessage(drive, details, held_back, seams_.privileged()),
+                  HeldBackMessage(drive, details, held_back, privileged),
                   PromptIcon::Exclamation, PromptButtons::Ok);
     } else {
       prompt_.Ask(main_window_, "Free Space Wipe Complete",

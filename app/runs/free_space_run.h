@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "administrator_wipe.h"
 #include "app_state.h"
 #include "desktop_notifier.h"
 #include "prompt.h"
@@ -38,6 +40,9 @@ struct FreeSpaceSeams {
   std::function<uint64_t()> heldBack;
   // Whether the run has root's rights (default: the effective user is root).
   std::function<bool()> privileged;
+  // How to run the wipe as administrator (default: pkexec and the command line
+  // beside the program, for a user who is not root); nothing: not offered.
+  std::function<std::optional<AdministratorCommand>()> administrator;
   // Says how the run ended when the user went elsewhere meanwhile (null: nothing).
   DesktopNotifier* notifier = nullptr;
   std::function<bool()> elsewhere = UserIsElsewhere;
@@ -50,8 +55,11 @@ class FreeSpaceRun {
                const SettingsState& prefs, RunState& run, RunLock& runLock, RunHandlers& handlers,
                FreeSpaceSeams seams = {});
 
-  // Runs the wipe of run.WipeDrive with run.WipeDrivePasses.
-  void Run();
+  // Runs the wipe of run.WipeDrive with run.WipeDrivePasses, as administrator
+  // when asked and offered.
+  void Run(bool asAdministrator = false);
+  // Whether the wipe can run as administrator here.
+  bool AdministratorOffered() const { return administrator_.has_value(); }
 
   // The handlers of the control's events during the run.
   void OnFreeSpaceProgress(int percentage, int64_t kbCleared, int64_t totalFreeSpaceKB);
@@ -62,6 +70,10 @@ class FreeSpaceRun {
 
  private:
   void Yield();
+  // One wipe; `ask`: the Wipe Operation question first.
+  void RunOnce(bool asAdministrator, bool ask);
+  // The wipe through the administrator's program; whether it ended well.
+  bool ClearAsAdministrator(const std::string& folder, uint64_t& heldBack);
 
   QWidget* main_window_;
   Prompt& prompt_;
@@ -72,13 +84,17 @@ class FreeSpaceRun {
   RunHandlers& handlers_;
   FreeSpaceSeams seams_;
   QPointer<SpaceStatusWindow> status_;
+  std::optional<AdministratorCommand> administrator_;
+  AdministratorWipe* administrator_wipe_ = nullptr;  // while one runs
 };
 
 // The texts of the run's messages.
 QString FreeSpaceQuestion(const QString& drive);
 inline const char* kFreeSpaceCancelled = "The drive wipe operation was cancelled.";
-// The message of a wipe the file system kept from part of the free space.
+// The message of a wipe the file system kept from part of the free space;
+// `offerAdministrator`: it ends in the question whether to wipe again as
+// administrator.
 QString HeldBackMessage(const QString& drive, const QString& details, uint64_t heldBackBytes,
-                        bool privileged);
+                        bool privileged, bool offerAdministrator = false);
 
 }  // namespace corvane

@@ -44,20 +44,23 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
 namespace corvane {
 
 void RunsPart::WipeFreeSpace() {
+  FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, state_.runLock,
+                   handlers_, freeSpaceSeams);
   QString drive;
   int32_t passes = 0;
+  bool as_administrator = false;
   {
-    DriveWipeDialog dialog(main_window_, drives(), state_.prefs.Settings.WipePasses, help_);
+    DriveWipeDialog dialog(main_window_, drives(), state_.prefs.Settings.WipePasses, help_,
+                           run.AdministratorOffered());
     dialog.exec();
     drive = dialog.drive();
     passes = dialog.passes();
+    as_administrator = dialog.asAdministrator();
   }
   state_.run.WipeDrive = drive;
   if (drive.isEmpty()) return;
   state_.run.WipeDrivePasses = passes;
-  FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, state_.runLock,
-                   handlers_, freeSpaceSeams);
-  run.Run();
+  run.Run(as_administrator);
 }
 
 void RunsPart::ShowPreview() {

@@ -7,15 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "purgewell_ctrl.h"
 #include "status_window.h"
 
 namespace corvane {
 
-SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
-                                     purgewell::CPurgewellCtrl& control, RunState& run,
-                                     bool plainBars)
-    : RunProgressWindow(owner, prompt, control, run) {
+SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel,
+                                     RunState& run, bool plainBars)
+    : RunProgressWindow(owner, prompt, std::move(cancel), run) {
   setObjectName("frmSpaceStatus");
   setWindowTitle("Wipe Drive Free Space");
   setFont(QFont("Tahoma", font().pointSize()));
@@ -36,18 +34,18 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt,
   status_->setMinimumWidth(420);
   time_ = new QLabel(frame);
   time_->setObjectName("lblTime");
-  auto* cancel = new QPushButton("Cancel Operation", this);
-  cancel->setObjectName("cmdCancel");
-  cancel->setAccessibleName("Cancel Operation");
-  cancel->setAutoDefault(false);
+  auto* cancel_button = new QPushButton("Cancel Operation", this);
+  cancel_button->setObjectName("cmdCancel");
+  cancel_button->setAccessibleName("Cancel Operation");
+  cancel_button->setAutoDefault(false);
 
   auto* inner = new QVBoxLayout(frame);
   inner->addWidget(bar_);
   inner->addWidget(status_);
   inner->addWidget(time_);
-  LayOutProgressWindow(this, image, frame, cancel);
+  LayOutProgressWindow(this, image, frame, cancel_button);
 
-  connect(cancel, &QPushButton::clicked, this, &SpaceStatusWindow::CancelClicked);
+  connect(cancel_button, &QPushButton::clicked, this, &SpaceStatusWindow::CancelClicked);
 }
 
 void SpaceStatusWindow::ShowProgress(const FreeSpaceView& view) {

@@ -15,10 +15,6 @@
 class QLabel;
 class QPushButton;
 
-namespace purgewell {
-class CPurgewellCtrl;
-}
-
 namespace corvane {
 
 class SpaceStatusWindow final : public RunProgressWindow {
@@ -26,8 +22,8 @@ class SpaceStatusWindow final : public RunProgressWindow {
 
  public:
   // `plainBars`: the progress-bar visual styles preference is off.
-  SpaceStatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                    RunState& run, bool plainBars);
+  SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, RunState& run,
+                    bool plainBars);
 
   // A free-space progress event's view.
   void ShowProgress(const FreeSpaceView& view);

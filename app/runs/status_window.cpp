@@ -16,7 +16,7 @@ namespace corvane {
 
 StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                            RunState& run, bool plainBars)
-    : RunProgressWindow(owner, prompt, control, run) {
+    : RunProgressWindow(owner, prompt, [&control] { control.CancelCurrentOperation(); }, run) {
   setObjectName("frmStatus");
   setWindowTitle("Wipe Operation");
   setFont(QFont("Tahoma", font().pointSize()));
@@ -103,21 +103,20 @@ void StatusWindow::ShowCreatingReport() {
   status_->repaint();
 }
 
-bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                    RunState& run) {
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel, RunState& run) {
   // Going on is the safe answer: a stray Enter must not change the run.
   if (prompt.Ask(owner, "Cancel", kCancelQuestion, PromptIcon::Question, PromptButtons::YesNo,
                  PromptAnswer::No) == PromptAnswer::No) {
     return false;
   }
-  control.CancelCurrentOperation();
+  cancel();
   run.CancelRequested = true;
   return true;
 }
 
-RunProgressWindow::RunProgressWindow(QWidget* owner, Prompt& prompt,
-                                     purgewell::CPurgewellCtrl& control, RunState& run)
-    : QDialog(owner), prompt_(prompt), control_(control), run_(run) {
+RunProgressWindow::RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel,
+                                     RunState& run)
+    : QDialog(owner), prompt_(prompt), cancel_(std::move(cancel)), run_(run) {
   setAttribute(Qt::WA_DeleteOnClose);
   SetFixedBorder(this);
 }
@@ -128,11 +127,11 @@ void RunProgressWindow::CloseByRun() {
 }
 
 void RunProgressWindow::CancelClicked() {
-  if (AskToCancelRun(this, prompt_, control_, run_)) CloseByRun();
+  if (AskToCancelRun(this, prompt_, cancel_, run_)) CloseByRun();
 }
 
 void RunProgressWindow::closeEvent(QCloseEvent* event) {
-  if (!closing_by_run_ && (!UserMayCancel() || !AskToCancelRun(this, prompt_, control_, run_))) {
+  if (!closing_by_run_ && (!UserMayCancel() || !AskToCancelRun(this, prompt_, cancel_, run_))) {
     event->ignore();
     return;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "app_state.h"
 #include "progress_bar.h"
@@ -21,11 +22,14 @@ class CPurgewellCtrl;
 
 namespace corvane {
 
+// What stops the run's operation: the control's cancel, or for a run in
+// another process, the request to that process.
+using CancelOperation = std::function<void()>;
+
 // The question of a progress window's Cancel ("Cancel", Yes and No, No the
-// default); on Yes the control's current operation is cancelled and
-// CancelRequested set. Returns whether it was cancelled.
-bool AskToCancelRun(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                    RunState& run);
+// default); on Yes the operation is cancelled and CancelRequested set.
+// Returns whether it was cancelled.
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel, RunState& run);
 
 // The frame both progress windows share: the picture beside the status frame,
 // the Cancel button below at the right.
@@ -39,8 +43,7 @@ class RunProgressWindow : public QDialog {
   Q_OBJECT
 
  public:
-  RunProgressWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                    RunState& run);
+  RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, RunState& run);
 
   // The run's own close: never refused, asks nothing.
   void CloseByRun();
@@ -55,7 +58,7 @@ class RunProgressWindow : public QDialog {
 
  private:
   Prompt& prompt_;
-  purgewell::CPurgewellCtrl& control_;
+  CancelOperation cancel_;
   RunState& run_;
   bool closing_by_run_ = false;
 };

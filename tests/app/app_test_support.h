@@ -144,6 +144,10 @@ struct MainWindowRig {
     // Tests never notify the desktop of the machine they run on.
     runs->seams.notifier = nullptr;
     runs->freeSpaceSeams.notifier = nullptr;
+    // Nothing here runs as administrator unless a test says how.
+    runs->freeSpaceSeams.administrator = []() -> std::optional<AdministratorCommand> {
+      return std::nullopt;
+    };
   }
   QString appFolder() const { return environment.programFolder + "/"; }
   // An earlier run left its first-run marker: no welcome window at activation.

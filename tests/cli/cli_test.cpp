@@ -311,16 +311,28 @@ TEST(CliHonestyTest, ClosedTraceReaderDoesNotStopTheWork) {
   EXPECT_FALSE(Exists(dir / "f2"));
 }
 
+// A signal, or with --cancel-on-eof the end of standard input (a program that
+// started this one as another user cannot signal it), stops the run.
 TEST(CliHonestyTest, InterruptCancelsAndNamesTheFileLeftPartlyOverwritten) {
-  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
-    SCOPED_TRACE(signal);
+  struct Case {
+    const char* what;
+    std::string before, options, after;  // around the command, and its options
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGINT", "", "", " & p=$!; sleep 0.5; kill -INT $p; wait $p; echo $?", 130},
+      {"SIGTERM", "", "", " & p=$!; sleep 0.5; kill -TERM $p; wait $p; echo $?", 143},
+      {"end of input", "sleep 0.5 | ", "--cancel-on-eof ", "; echo ${PIPESTATUS[1]}", 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempDir dir;
     WriteFile(dir / "big", std::string(64 << 20, 'x'));
     WriteFile(dir / "next", "n");
-    const RunResult r = RunBash(dir, std::string(PURGEWELL_CLI_PATH) + " -n 50 " + dir / "big" +
-                                         " " + dir / "next" + " & p=$!; sleep 0.5; kill -" +
-                                         signal + " $p; wait $p; echo $?");
-    EXPECT_EQ(r.out, std::to_string(status) + "\n") << r.err;
+    const RunResult r =
+        RunBash(dir, c.before + PURGEWELL_CLI_PATH + " -n 50 " + c.options + dir / "big" + " " +
+                         dir / "next" + c.after);
+    EXPECT_EQ(r.out, std::to_string(c.status) + "\n") << r.err;
     EXPECT_THAT(r.err,
                 ::testing::HasSubstr("partly overwritten, kept under its name: " + dir / "big"));
     EXPECT_TRUE(Exists(dir / "big"));

@@ -7,13 +7,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "administrator_wipe.h"
 #include "app_test_support.h"
+#include "data_files.h"
+#include "native_path.h"
 #include "disk_image.h"
 #include "drive_wipe_dialog.h"
 #include "purgewell_ctrl.h"
@@ -284,6 +289,247 @@ TEST_F(FreeSpaceRunTest, RealWipeOfALoopImage) {
   // included, and the wipe leaves it alone: the result says how much that was.
   EXPECT_EQ(Last().title, "Free Space Wipe") << Last().text.toStdString();
   EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("Wiped:   KB")));
+  EXPECT_THAT(Last().text.toStdString(), ::testing::HasSubstr("Not Overwritten:  "));
+  EXPECT_TRUE(QDir(mount).entryList({"PGWTEMP*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The trace lines and endings of the administrator's run, read as the run
+// reads them.
+TEST(AdministratorWipeTest, TraceLinesAndEndingsAsATable) {
+  const TraceLine progress = ReadTraceLine(
+      R"({"event":"OnFreeSpaceWipeProgress","sDrive":"/m","lPercentage":40,"lKBCleared":8000000000,"lTotalFreeSpaceKB":9000000000})");
+  EXPECT_EQ(progress.kind, TraceLine::Kind::Progress);
+  EXPECT_EQ(progress.percentage, 40);
+  EXPECT_EQ(progress.kbCleared, 8000000000);  // full figures past 32 bits
+  EXPECT_EQ(progress.totalKB, 9000000000);
+  const TraceLine error =
+      ReadTraceLine(R"({"event":"OnError","lErrorCode":28,"sErrorDescription":"/m/\udcff: full"})");
+  EXPECT_EQ(error.kind, TraceLine::Kind::Error);
+  EXPECT_EQ(error.code, 28);
+  EXPECT_EQ(PathBytes(error.text), QByteArray("/m/\xff: full"));  // the byte as it was
+  const TraceLine ended = ReadTraceLine(R"({"freeSpace":"/m","ok":true,"heldBackBytes":4096})");
+  EXPECT_EQ(ended.kind, TraceLine::Kind::Ended);
+  EXPECT_TRUE(ended.ok);
+  EXPECT_EQ(ended.heldBack, 4096u);
+  for (const char* other : {"", "not json", R"({"event":"OnFileDeleted","sFileName":"x"})"}) {
+    EXPECT_EQ(ReadTraceLine(other).kind, TraceLine::Kind::Other) << other;
+  }
+
+  using End = AdministratorOutcome::End;
+  TraceLine ok;
+  ok.kind = TraceLine::Kind::Ended;
+  ok.ok = true;
+  ok.heldBack = 512;
+  TraceLine failed = ok;
+  failed.ok = false;
+  struct Case {
+    const char* what;
+    int status;
+    bool crashed, cancel;
+    std::optional<TraceLine> ended;
+    QString errors;
+    End end;
+    QString error;
+  };
+  const Case cases[] = {
+      {"done", 0, false, false, ok, "", End::Done, ""},
+      {"no ending line is no success", 0, false, false, std::nullopt, "", End::Failed,
+       "The wipe as administrator ended without saying how it went."},
+      {"an ending that failed", 0, false, false, failed, "", End::Failed,
+       "The wipe as administrator ended without saying how it went."},
+      {"the program's error", 1, false, false, failed, "purgewell: /m: No space left on device\n",
+       End::Failed, "/m: No space left on device"},
+      {"dialog dismissed", 126, false, false, std::nullopt, "", End::Cancelled, ""},
+      {"not authorized", 127, false, false, std::nullopt,
+       "Error executing command as another user: Not authorized\n", End::Failed,
+       "Corvane was not allowed to wipe the free space as administrator. (Error executing "
+       "command as another user: Not authorized)"},
+      {"cancelled by the user, whatever followed", 130, false, true, std::nullopt, "x",
+       End::Cancelled, ""},
+      {"stopped by someone else", 130, false, false, std::nullopt, "", End::Failed,
+       "The wipe as administrator failed (exit status 130)."},
+      {"crashed", 0, true, false, ok, "", End::Failed,
+       "The wipe as administrator stopped unexpectedly."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AdministratorOutcome outcome = OutcomeOf(c.status, c.crashed, c.cancel, c.ended, c.errors);
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.error, c.error);
+    if (c.end == End::Done) {
+      EXPECT_EQ(outcome.heldBack, 512u);
+    }
+  }
+}
+
+// The wipe as administrator through a stand-in for pkexec that runs the
+// program directly, and stand-ins for the program that answer as the real one
+// would in each case.
+class AdministratorRunTest : public FreeSpaceRunTest {
+ protected:
+  AdministratorRunTest() {
+    pkexec = Q(dir / "pkexec");
+    program = Q(dir / "program");
+    EXPECT_TRUE(WriteScript(pkexec, "exec \"$@\"\n"));
+    rig.runs->freeSpaceSeams.administrator = [this]() -> std::optional<AdministratorCommand> {
+      return AdministratorCommand{pkexec, program};
+    };
+  }
+  static bool WriteScript(const QString& path, const QString& body) {
+    return WriteWholeFile(path, ("#!/bin/sh\n" + body).toUtf8()) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  // Runs the wipe of the second drive, with chkAdministrator ticked.
+  void WipeAsAdministrator(const QString& programBody) {
+    ASSERT_TRUE(WriteScript(program, "printf '%s\\n' \"$@\" > '" + Q(dir / "args") + "'\n" +
+                                         programBody));
+    rig.prompt.asked.clear();
+    OnNextDialog([](QDialog* dialog) {
+      dialog->findChild<QComboBox*>("ICDrives")->setCurrentIndex(1);
+      auto* administrator = dialog->findChild<QCheckBox*>("chkAdministrator");
+      ASSERT_NE(administrator, nullptr);
+      EXPECT_FALSE(administrator->isHidden());
+      administrator->setChecked(true);
+      dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    rig.window->bars().Tool("mnuActionsWipeFreeSpace")->trigger();
+  }
+  QString pkexec, program;
+};
+
+constexpr char kProgress[] =
+    R"(echo '{"event":"OnFreeSpaceWipeProgress","sDrive":"d","lPercentage":50,"lKBCleared":500,"lTotalFreeSpaceKB":1000}')"
+    "\n";
+
+TEST_F(AdministratorRunTest, EventsAndEndingsReachTheUsersMessages) {
+  struct Case {
+    const char* what;
+    QString body;
+    QString title;
+    QString text;  // %1: the drive; empty: the success text
+  };
+  const Case cases[] = {
+      {"success", QString(kProgress) + R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":0}')",
+       "Free Space Wipe Complete", ""},
+      {"held back although root: said, nothing offered",
+       QString(kProgress) + R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":8192}')",
+       "Free Space Wipe", ""},
+      {"an error event",
+       QString(kProgress) +
+           "echo '{\"event\":\"OnError\",\"lErrorCode\":5,\"sErrorDescription\":\"Input/output "
+           "error\"}'\necho '{\"freeSpace\":\"d\",\"ok\":false,\"heldBackBytes\":0}'\nexit 1",
+       "Error",
+       "An error was encountered wiping drive %1.\r\n\r\nError Details: Input/output error"},
+      {"password dialog dismissed", "exit 126", "Cancelled", kFreeSpaceCancelled},
+      {"not authorized", "echo 'Not authorized' >&2; exit 127", "Error",
+       "An error was encountered wiping drive %1.\r\n\r\nError Details: Corvane was not allowed "
+       "to wipe the free space as administrator. (Not authorized)"},
+      {"a silent end is no success", "exit 0", "Error",
+       "An error was encountered wiping drive %1.\r\n\r\nError Details: The wipe as "
+       "administrator ended without saying how it went."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WipeAsAdministrator(c.body);
+    ASSERT_EQ(AskedTitles(rig.prompt), (QStringList{"Wipe Operation", c.title}));
+    if (c.title == "Free Space Wipe Complete") {
+      EXPECT_EQ(Last().text, Success("1,000"));
+    } else if (c.title == "Free Space Wipe") {
+      EXPECT_THAT(Last().text.toStdString(), ::testing::HasSubstr("Not Overwritten:  8 KB"));
+      EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("again")));
+      EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("as root")));
+      EXPECT_EQ(Last().buttons, PromptButtons::Ok);
+    } else {
+      EXPECT_EQ(Last().text, c.text.arg(drive));
+    }
+    // The mount point itself, after "--", with --free-space first for the action.
+    const auto args = ReadWholeFile(Q(dir / "args"));
+    ASSERT_TRUE(args);
+    EXPECT_EQ(*args, "--free-space\n--trace\n--cancel-on-eof\n--quiet\n-n\n3\n--\n" +
+                         drive.toUtf8() + "\n");
+    EXPECT_TRUE(rig.window->isVisible());
+  }
+}
+
+// Cancel closes the program's input (it may not be signalled across users);
+// the program sees its end and stops.
+TEST_F(AdministratorRunTest, CancelClosesTheProgramsInput) {
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+  rig.runs->freeSpaceSeams.shown = [](SpaceStatusWindow& window) {
+    QTimer::singleShot(300, &window,
+                       [&window] { window.findChild<QPushButton*>("cmdCancel")->click(); });
+  };
+  WipeAsAdministrator(QString(kProgress) + "cat >/dev/null\necho ended > '" +
+                      Q(dir / "input-ended") + "'\nexit 130");
+  EXPECT_EQ(AskedTitles(rig.prompt), (QStringList{"Wipe Operation", "Cancel", "Cancelled"}));
+  EXPECT_TRUE(QFile::exists(Q(dir / "input-ended")));
+}
+
+// An ordinary user's wipe that was held back offers the wipe as administrator
+// (No the default); Yes runs it at once, without the question again.
+TEST_F(AdministratorRunTest, HeldBackSpaceOffersTheWipeAsAdministrator) {
+  ASSERT_TRUE(WriteScript(program, QString(kProgress) +
+                                       R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":0}')"));
+  rig.runs->freeSpaceSeams.privileged = [] { return false; };
+  rig.runs->freeSpaceSeams.heldBack = [] { return uint64_t{10} << 20; };
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "yes" : "no");
+    rig.prompt.answers = {PromptAnswer::Ok, answer};
+    Wipe([](FreeSpaceRun& run, const std::string&, int32_t) {
+      run.OnFreeSpaceProgress(100, 2000, 2000);
+      return true;
+    });
+    ASSERT_GE(rig.prompt.asked.size(), 2u);
+    const ScriptedPrompt::Asked& offer = rig.prompt.asked[1];
+    EXPECT_EQ(offer.title, "Free Space Wipe");
+    EXPECT_EQ(offer.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(offer.defaultAnswer, PromptAnswer::No);
+    EXPECT_THAT(offer.text.toStdString(),
+                ::testing::EndsWith("Wipe the free space again as administrator?"));
+    if (answer == PromptAnswer::No) {
+      EXPECT_EQ(rig.prompt.asked.size(), 2u);
+    } else {
+      EXPECT_EQ(AskedTitles(rig.prompt),
+                (QStringList{"Wipe Operation", "Free Space Wipe", "Free Space Wipe Complete"}));
+    }
+  }
+}
+
+// Where the wipe cannot run as administrator, the dialog does not offer it.
+TEST_F(FreeSpaceRunTest, NoAdministratorNoOffer) {
+  bool hidden = false;
+  OnNextDialog([&hidden](QDialog* dialog) {
+    hidden = dialog->findChild<QCheckBox*>("chkAdministrator")->isHidden();
+    dialog->findChild<QPushButton*>("cmdCancel")->click();
+  });
+  rig.window->OnToolClick("WipeFreeSpace");
+  EXPECT_TRUE(hidden);
+}
+
+// As root, through the stand-in for pkexec, the real command line fills a
+// small ext4 image: the run reads its events and its ending.
+TEST_F(AdministratorRunTest, RealRunOfTheCommandLineAsRoot) {
+  purgewell::testing::LoopImage image(dir, "ext4", 24);
+  if (!image.ready()) GTEST_SKIP() << image.skipReason();
+  const QString mount = Q(image.mountPoint());
+  program = QFileInfo(CORVANE_PROGRAM).absolutePath() + "/purgewell";
+  rig.runs->drives = SystemDrives;
+  rig.prompt.asked.clear();
+  OnNextDialog([mount](QDialog* dialog) {
+    auto* list = dialog->findChild<QComboBox*>("ICDrives");
+    list->setCurrentIndex(list->findText(mount + " - Hard Drive (", Qt::MatchStartsWith));
+    dialog->findChild<QCheckBox*>("chkAdministrator")->setChecked(true);
+    dialog->findChild<QRadioButton*>("opt3")->setChecked(true);
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+  });
+  rig.window->OnToolClick("WipeFreeSpace");
+  ASSERT_EQ(rig.state.run.WipeDrive, mount);
+  ASSERT_EQ(AskedTitles(rig.prompt).size(), 2);
+  // ext4's own reserve (reserved_clusters) stays from root too; the figure
+  // wiped came from the program's events.
+  EXPECT_EQ(Last().title, "Free Space Wipe") << Last().text.toStdString();
+  EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("Wiped:   KB")));
+  EXPECT_THAT(Last().text.toStdString(), ::testing::Not(::testing::HasSubstr("Wiped:  0 KB")));
   EXPECT_THAT(Last().text.toStdString(), ::testing::HasSubstr("Not Overwritten:  "));
   EXPECT_TRUE(QDir(mount).entryList({"PGWTEMP*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }

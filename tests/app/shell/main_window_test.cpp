@@ -521,8 +521,9 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
 
   rig.state.run.WipeDrive = "/media/stick";
   RunHandlers handlers(rig.state.run);
-  auto* status = new SpaceStatusWindow(rig.window.get(), rig.prompt, rig.window->control(),
-                                       rig.state.run, false);
+  auto* status = new SpaceStatusWindow(
+      rig.window.get(), rig.prompt, [this] { rig.window->control().CancelCurrentOperation(); },
+      rig.state.run, false);
   status->show();
   status->ShowProgress(handlers.FreeSpaceProgress(37, 1517568, 4101632));
   QApplication::processEvents();
