@@ -101,6 +101,15 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
       "appstreamcli",
       {"validate", "--no-net", prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml"});
   EXPECT_EQ(valid.status, 0) << valid.out.toStdString() << valid.err.toStdString();
+  // The polkit action names the installed command line, with --free-space first.
+  const auto policy =
+      ReadWholeFile(prefix + "/share/polkit-1/actions/app.corvane.wipe-free-space.policy");
+  ASSERT_TRUE(policy);
+  EXPECT_THAT(policy->toStdString(),
+              ::testing::HasSubstr(("<annotate key=\"org.freedesktop.policykit.exec.path\">" +
+                                    prefix + "/bin/purgewell</annotate>")
+                                       .toStdString()));
+  EXPECT_THAT(policy->toStdString(), ::testing::HasSubstr("<allow_active>auth_admin_keep<"));
   // Completions where bash, zsh and fish look for them; the bash one parses.
   for (const char* path :
        {"/share/bash-completion/completions/purgewell", "/share/zsh/vendor-completions/_purgewell",
@@ -211,6 +220,13 @@ TEST(InstallTest, TheDebianPackagesPassLintian) {
   }
   const ProgramRun unpacked = RunTool("dpkg-deb", {"-x", program, Q(dir / "root")});
   ASSERT_EQ(unpacked.status, 0);
+  // The package's polkit action names the program where the package puts it.
+  const auto policy = ReadWholeFile(
+      Q(dir / "root") + "/usr/share/polkit-1/actions/app.corvane.wipe-free-space.policy");
+  ASSERT_TRUE(policy);
+  EXPECT_THAT(policy->toStdString(),
+              ::testing::HasSubstr(
+                  "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/bin/purgewell<"));
   QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
   environment.insert("XDG_DATA_HOME", Q(dir / "data"));
