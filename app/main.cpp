@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "application_setup.h"
 #include "assembly.h"
 #include "command_line.h"
 #include "data_files.h"
@@ -60,12 +61,9 @@ int main(int argc, char** argv) {
   // Qt takes only the program's name: the paths are files, never its options.
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  QApplication::setApplicationName("Corvane");
+  corvane::SetUpApplication("Corvane");
   // The main window ends the process itself; the splash closing must not.
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
-    QIcon::setFallbackThemeName("Adwaita");
-  }
 
   // Every argument is one path, exact and absolute.
   const QStringList& arguments = line.paths;

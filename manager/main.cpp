@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "application_setup.h"
 #include "data_files.h"
 #include "file_manager_entries.h"
 #include "instance_guard.h"
@@ -29,6 +30,7 @@
 #include "manager_panel.h"
 #include "mountinfo.h"
 #include "native_path.h"
+#include "product_logo.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings.h"
@@ -143,11 +145,8 @@ int main(int, char** argv) {
   // Qt takes only the program's name: nothing given to the manager becomes a Qt option.
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  QApplication::setApplicationName("CVExMan");
+  corvane::SetUpApplication("CVExMan");
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
-    QIcon::setFallbackThemeName("Adwaita");
-  }
 
   // One manager per user and session: a second start ends at once.
   std::optional<corvane::InstanceGuard> guard;
@@ -175,7 +174,7 @@ int main(int, char** argv) {
   menu.addSeparator();
   QAction* exit = menu.addAction("Exit");
   QObject::connect(exit, &QAction::triggered, &app, &QCoreApplication::quit);
-  QSystemTrayIcon tray(QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic")));
+  QSystemTrayIcon tray(corvane::ProductIcon());
   tray.setToolTip("Corvane Explorer Manager");
   tray.setContextMenu(&menu);
   // No tray on this desktop: the menu as a small window, never an unseen program.

@@ -1,26 +1,23 @@
-// Draws the program's 48 x 48 icon (the drawing of corvane.svg) into the PNG
-// file named by its argument, for the icon theme's fixed-size folder.
+// Renders the program's icon corvane.svg (argument 1) into a PNG file of
+// `size` pixels (argument 3) named by argument 2, for the icon theme's
+// fixed-size folders.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 4) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  QImage icon(48, 48, QImage::Format_ARGB32);
+  QSvgRenderer drawing(QString::fromLocal8Bit(argv[1]));
+  const int size = QString::fromLocal8Bit(argv[3]).toInt();
+  if (!drawing.isValid() || size <= 0) return 1;
+  QImage icon(size, size, QImage::Format_ARGB32);
   icon.fill(Qt::transparent);
   QPainter painter(&icon);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QColor(0x78, 0x78, 0x78));
-  painter.setBrush(QColor(0xeb, 0xeb, 0xeb));
-  painter.drawRect(QRectF(13, 4, 22, 16));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x28, 0x46, 0x78));
-  painter.drawRoundedRect(QRectF(4, 20, 40, 10), 3, 3);
-  painter.setPen(QColor(0x78, 0x78, 0x78));
-  painter.setBrush(QColor(0xc8, 0xc8, 0xc8));
-  for (int strip = 0; strip < 4; ++strip) painter.drawRect(QRectF(14 + strip * 6, 31, 3, 13));
+  drawing.render(&painter, QRectF(0, 0, size, size));
   painter.end();
-  return icon.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+  return icon.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
 }

@@ -32,9 +32,20 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== The main window under Xvfb with a window manager (its screenshot is kept in artifacts/)"
 CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
-  xvfb-run -a bash -c 'openbox & wm=$!; sleep 1
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox & wm=$!; sleep 1
     build-asan/test-bin/app_tests --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
     status=$?; kill $wm; exit $status'
+
+echo "== The windows at a scale of 2 and with a dark palette on 1024 x 768 (pictures in artifacts/)"
+for look in "QT_SCALE_FACTOR=2 CORVANE_ARTIFACTS_SUFFIX=-scale2" \
+            "CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-dark"; do
+  env $look CORVANE_ARTIFACTS="$PWD/artifacts" \
+    LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox & wm=$!; sleep 1
+      build-asan/test-bin/app_tests \
+        --gtest_filter="MainWindowTest.Screenshot*:MainWindowTest.TheWelcome*:MainWindowTest.ToolBar*"
+      status=$?; kill $wm; exit $status'
+done
 
 echo "== The main window, the bin and the manager link under Wayland (headless weston)"
 wayland_runtime=$(mktemp -d)

@@ -17,7 +17,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QPixmap::fromImage(ProductLogo()));
+  image->setPixmap(QPixmap::fromImage(
+      ProductLogo(devicePixelRatioF(), palette().color(QPalette::WindowText))));
   auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);

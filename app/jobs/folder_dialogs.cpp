@@ -18,6 +18,7 @@
 
 #include "dialog_frame.h"
 #include "mountinfo.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
@@ -54,7 +55,7 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   SetFixedBorder(this, /*onTop=*/true);  // kept above other windows while open
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("folder", 32, this));
   auto* label1 = new QLabel(
       "This option allows you to add a folder to be wiped.  Caution should be used when "
       "defining an entire folder to be wiped.  Select the Help button for full information on "
@@ -191,7 +192,7 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("folder").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("folder", 32, this));
   auto* label1 = new QLabel("Folder:", this);
   label1->setObjectName("Label1");
   auto* shown = new QLabel(folder, this);

@@ -13,6 +13,7 @@
 
 #include "dialog_frame.h"
 #include "job_file.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
@@ -32,7 +33,7 @@ NewJobDialog::NewJobDialog(QWidget* owner) : QDialog(owner) {
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("document-new").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("document-new", 32, this));
   auto* heading = Text(this, "Label2", "New Job Started");
   QFont bold = heading->font();
   bold.setBold(true);
@@ -77,7 +78,7 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("document-open").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("document-open", 32, this));
   auto* label1 = Text(this, "Label1",
                       "This option allows you to open any previously saved Wiping Jobs.  Select "
                       "the Job you wish to open and click OK, or simply double click a listed "

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
+#include "themed_icon.h"
 
 namespace corvane {
 
@@ -39,7 +40,7 @@ SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& 
   setWindowTitle("Save Job");
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("document-save").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("document-save", 32, this));
   auto* label = new QLabel("Enter a Name for your Wiping Job:", this);
   label->setObjectName("Label1");
   name_ = new QLineEdit(this);

@@ -26,26 +26,33 @@
 #include "progress_bar.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
 
-QPixmap DropPicture() {
-  QPixmap pixmap(380, 67);
-  pixmap.fill(QColor(245, 245, 245));
+// The drop area's picture in the palette's colours (a dark theme stays
+// readable), on a transparent ground so the area's background shows: the
+// window's, or the highlight under a drag it would take.
+QPixmap DropPicture(const QPalette& palette, bool highlighted, qreal scale) {
+  QPixmap pixmap(QSize(380, 67) * scale);
+  pixmap.setDevicePixelRatio(scale);
+  pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(QColor(170, 40, 40), 2, Qt::DashLine);
+  const QColor ink = palette.color(highlighted ? QPalette::HighlightedText : QPalette::WindowText);
+  QPen pen(highlighted ? ink : palette.color(QPalette::Highlight), 2, Qt::DashLine);
   painter.setPen(pen);
   painter.drawRoundedRect(QRectF(3, 3, 374, 61), 8, 8);
-  const QIcon icon = QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic"));
-  if (!icon.isNull()) painter.drawPixmap(16, 17, icon.pixmap(32, 32));
-  painter.setPen(QColor(60, 60, 60));
+  const QIcon bin = ThemedIcon("user-trash", QIcon(), {32});
+  if (!bin.isNull()) painter.drawPixmap(16, 17, bin.pixmap(QSize(32, 32), scale));
+  painter.setPen(ink);
   QFont font = painter.font();
   font.setBold(true);
   painter.setFont(font);
   painter.drawText(QRect(56, 3, 316, 61), Qt::AlignVCenter | Qt::AlignLeft,
                    "Drop files here to wipe them");
+  painter.end();
   return pixmap;
 }
 
@@ -94,14 +101,13 @@ QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState&
   drop_ = new QLabel(frame);
   drop_->setObjectName("imgDrop");
   drop_->setAccessibleName("Drop area");
-  drop_->setPixmap(DropPicture());
+  drop_->setPixmap(DropPicture(palette(), false, devicePixelRatioF()));
   drop_->setFixedSize(380, 67);
   drop_->setAcceptDrops(true);
   drop_->installEventFilter(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(
-      QIcon::fromTheme("dialog-warning", QIcon::fromTheme("dialog-warning-symbolic")).pixmap(32));
+  image->setPixmap(ThemedPixmap("dialog-warning", 32, this));
   auto* label1 = new QLabel(kBinWarning, this);
   label1->setObjectName("Label1");
   label1->setWordWrap(true);
@@ -209,6 +215,7 @@ void QuickWipeBin::SetDropHighlight(bool on) {
   // The palette's own highlight, so a dark theme stays readable.
   drop_->setAutoFillBackground(on);
   drop_->setBackgroundRole(on ? QPalette::Highlight : QPalette::Window);
+  if (on != drop_highlighted_) drop_->setPixmap(DropPicture(palette(), on, devicePixelRatioF()));
   drop_highlighted_ = on;
 }
 

@@ -18,7 +18,10 @@ void ProgressBarEx::SetPosition(int percent) {
 
 void ProgressBarEx::SetPlain(bool plain, QColor color) {
   plain_ = plain;
-  setStyleSheet(plain ? QString("QProgressBar { border: 1px solid #808080; background: white; }"
+  // The trough and its border from the palette, so a dark theme keeps a dark
+  // trough; only the bar has the fixed colour.
+  setStyleSheet(plain ? QString("QProgressBar { border: 1px solid palette(mid); "
+                                "background: palette(base); }"
                                 " QProgressBar::chunk { background: %1; }")
                             .arg(color.name())
                       : QString());

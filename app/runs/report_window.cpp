@@ -14,12 +14,13 @@
 #include <QVBoxLayout>
 
 #include "data_files.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
 
 QAction* Tool(QToolBar* bar, const char* name, const QString& caption, const char* icon) {
-  QAction* action = bar->addAction(QIcon::fromTheme(icon), caption);
+  QAction* action = bar->addAction(ThemedIcon(icon, QIcon()), caption);
   action->setObjectName(name);
   action->setToolTip(QString(caption).remove('&'));
   return action;

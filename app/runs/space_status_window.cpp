@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "status_window.h"
+#include "themed_icon.h"
 
 namespace corvane {
 
@@ -21,7 +22,7 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOpera
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(
-      QIcon::fromTheme("drive-harddisk", QIcon::fromTheme("drive-harddisk-symbolic")).pixmap(48));
+      ThemedPixmap("drive-harddisk", 48, this));
   auto* frame = new QGroupBox("Operation Status", this);
   frame->setObjectName("Frame1");
   bar_ = new ProgressBarEx(frame);

@@ -10,6 +10,7 @@
 
 #include "dialog_frame.h"
 #include "elided_label.h"
+#include "product_logo.h"
 #include "purgewell_ctrl.h"
 
 namespace corvane {
@@ -23,8 +24,8 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(
-      QIcon::fromTheme("edit-delete", QIcon::fromTheme("edit-delete-symbolic")).pixmap(48, 48));
+  // The shredder, as on Wipe Now's button.
+  image->setPixmap(ProductPixmap(48, devicePixelRatioF()));
   auto* frame = new QGroupBox("Operation Status", this);
   frame->setObjectName("Frame1");
   auto* label2 = new QLabel("Current Item", frame);

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QToolBar>
 
 #include "data_files.h"
@@ -96,6 +97,27 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
         break;
     }
   }
+  UniformBarButtons();
+}
+
+void CommandBars::UniformBarButtons() {
+  // One size for every button, the largest any of them asks for, as tool
+  // bars of equal buttons look: a theme's
+  // icon of another size or a longer caption would otherwise make one button
+  // taller and set its caption lower than the others'.
+  QList<QToolButton*> buttons;
+  for (QAction* action : tool_bar_->actions()) {
+    if (auto* button = qobject_cast<QToolButton*>(tool_bar_->widgetForAction(action))) {
+      buttons << button;
+    }
+  }
+  QSize size;
+  for (QToolButton* button : buttons) {
+    button->setMinimumSize(0, 0);
+    button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    size = size.expandedTo(button->sizeHint());
+  }
+  for (QToolButton* button : buttons) button->setFixedSize(size);
 }
 
 void CommandBars::SetAvailable(const QString& name, bool available) {
@@ -213,6 +235,7 @@ void CommandBars::SetVisualStyles(bool on) {
     bar->setStyle(style);
     bar->update();
   }
+  UniformBarButtons();
 }
 
 bool CommandBars::eventFilter(QObject* watched, QEvent* event) {

@@ -86,6 +86,8 @@ class CommandBars final : public QObject, public CommandSurface {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Gives every tool bar button the same size.
+  void UniformBarButtons();
   QMainWindow* window_;
   QToolBar* tool_bar_;
   QWidget* client_;

@@ -16,11 +16,13 @@
 #include "data_files.h"
 #include "file_manager_entries.h"
 #include "manager_bus.h"
+#include "product_logo.h"
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings_store.h"
 #include "shredder_control.h"
 #include "startup_windows.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +30,10 @@ namespace {
 // The images the tools name, from the desktop's icon theme, with a drawn
 // fallback of our own where the theme has none.
 QIcon ToolImage(const QString& image) {
+  // One meaning per picture: Wipe Now is the shredder (the product's own
+  // drawing), free space a drive, and nothing borrows the red "delete" cross
+  // that reads as an error. (A theme lookup of "edit-delete-shred" falls back
+  // to "edit-delete", that very cross, where the theme lacks the name.)
   static const std::map<QString, QString> kTheme = {
       {"newsmall", "document-new"},
       {"newlarge", "document-new"},
@@ -36,8 +42,6 @@ QIcon ToolImage(const QString& image) {
       {"savesmall", "document-save"},
       {"savelarge", "document-save"},
       {"report", "x-office-document"},
-      {"MainSmall", "edit-delete"},
-      {"MainLarge", "edit-delete"},
       {"addfilessmall", "list-add"},
       {"addfileslarge", "list-add"},
       {"addfoldersmall", "folder-new"},
@@ -49,18 +53,34 @@ QIcon ToolImage(const QString& image) {
       {"previewsmall", "document-print-preview"},
       {"previewlarge", "document-print-preview"},
   };
+  if (image == "MainSmall" || image == "MainLarge") return ProductIcon();
   const auto it = kTheme.find(image);
-  QPixmap drawn(32, 32);
-  drawn.fill(Qt::transparent);
-  QPainter painter(&drawn);
-  painter.setBrush(QColor(60, 110, 170));
-  painter.setPen(QColor(30, 60, 100));
-  painter.drawRoundedRect(2, 2, 28, 28, 5, 5);
-  painter.setPen(Qt::white);
-  painter.drawText(drawn.rect(), Qt::AlignCenter, image.left(1).toUpper());
-  if (it == kTheme.end()) return QIcon(drawn);
-  // Desktops with only symbolic icons (Adwaita) have the "-symbolic" forms.
-  return QIcon::fromTheme(it->second, QIcon::fromTheme(it->second + "-symbolic", QIcon(drawn)));
+  // A stand-in where the theme has nothing: the name's first letter on a
+  // tile in the palette's highlight, drawn for each size and scale.
+  QIcon drawn;
+  for (const int size : {16, 24, 32, 48}) {
+    for (const qreal scale : {1.0, 2.0}) {
+      QPixmap tile(QSize(size, size) * scale);
+      tile.setDevicePixelRatio(scale);
+      tile.fill(Qt::transparent);
+      QPainter painter(&tile);
+      painter.setRenderHint(QPainter::Antialiasing);
+      const QPalette palette = QApplication::palette();
+      painter.setBrush(palette.color(QPalette::Highlight));
+      painter.setPen(Qt::NoPen);
+      painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
+      painter.setPen(palette.color(QPalette::HighlightedText));
+      QFont font = painter.font();
+      font.setPixelSize(size * 3 / 5);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, image.left(1).toUpper());
+      painter.end();
+      drawn.addPixmap(tile);
+    }
+  }
+  if (it == kTheme.end()) return drawn;
+  return ThemedIcon(it->second, drawn);
 }
 
 int16_t ToTwips16(int pixels, int dpi, bool& fits) {

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
 #include "help_requests.h"
 #include "settings_store.h"
+#include "themed_icon.h"
 
 namespace corvane {
 namespace {
@@ -38,12 +40,13 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
     : QDialog(owner), record_(current), app_folder_(appFolder), prompt_(prompt), actions_(actions) {
   setObjectName("frmPreferences");
   setWindowTitle("Preferences");
+  SetFixedBorder(this);
   setFont(QFont("Tahoma", font().pointSize()));
   const SettingsRecord& s = record_;
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QIcon::fromTheme("preferences-system").pixmap(32, 32));
+  image->setPixmap(ThemedPixmap("preferences-system", 32, this));
   auto* intro = new QLabel(
       "This option allows you to define several default settings within Corvane.  Click a bold "
       "header item to change to that portion of preferences.  For help with these settings, "
@@ -133,7 +136,12 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(header);
   layout->addWidget(tabs_);
-  for (QWidget* panel : panels_) layout->addWidget(panel);
+  // The pages share one place as large as the largest, so the dialog is laid
+  // out once and keeps its size whichever page shows.
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName("Pages");
+  for (QWidget* panel : panels_) pages_->addWidget(panel);
+  layout->addWidget(pages_);
   layout->addLayout(buttons);
   ShowTab(0);
 
@@ -158,7 +166,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
 }
 
 void PreferencesDialog::ShowTab(int index) {
-  for (int i = 0; i < 3; ++i) panels_[i]->setVisible(i == index);
+  pages_->setCurrentIndex(index);
   if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);
 }
 

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
+class QStackedWidget;
 class QTabBar;
 
 namespace corvane {
@@ -52,6 +53,7 @@ class PreferencesDialog final : public QDialog {
 
   QTabBar* tabs_;
   QWidget* panels_[3];
+  QStackedWidget* pages_;
   QRadioButton* opt3_;
   QRadioButton* opt5_;
   QRadioButton* opt7_;

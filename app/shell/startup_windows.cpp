@@ -6,48 +6,23 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "data_files.h"
 #include "dialog_frame.h"
+#include "product_logo.h"
 
 namespace corvane {
-
-QPixmap ProductPicture(int width, int height) {
-  QPixmap pixmap(width, height);
-  QPainter painter(&pixmap);
-  QLinearGradient gradient(0, 0, width, height);
-  gradient.setColorAt(0, QColor(24, 40, 72));
-  gradient.setColorAt(1, QColor(40, 110, 160));
-  painter.fillRect(pixmap.rect(), gradient);
-  // Shreds: a sheet cut into strips.
-  painter.setPen(Qt::NoPen);
-  for (int i = 0; i < 6; ++i) {
-    painter.setBrush(QColor(230, 236, 244, 220 - i * 25));
-    painter.drawRect(width / 12 + i * width / 40, height / 5 + (i % 2) * 6, width / 48,
-                     height * 3 / 5 - (i % 3) * 10);
-  }
-  painter.setPen(Qt::white);
-  QFont title = painter.font();
-  title.setPointSize(std::max(10, height / 6));
-  title.setBold(true);
-  painter.setFont(title);
-  painter.drawText(QRect(width / 4, 0, width * 3 / 4, height * 2 / 3), Qt::AlignCenter, "Corvane");
-  QFont small = painter.font();
-  small.setPointSize(std::max(7, height / 18));
-  small.setBold(false);
-  painter.setFont(small);
-  painter.drawText(QRect(width / 4, height / 2, width * 3 / 4, height / 3), Qt::AlignCenter,
-                   "Secure file shredding");
-  return pixmap;
-}
 
 SplashWindow::SplashWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName("frmOpen");
   auto* picture = new QLabel(this);
   picture->setObjectName("Picture1");
-  picture->setPixmap(ProductPicture(420, 240));
+  picture->setPixmap(ProductBanner(420, 240, devicePixelRatioF()));
   picture->adjustSize();
   resize(picture->size());  // the window takes the picture's size
   timer_ = new QTimer(this);
@@ -63,8 +38,8 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
   setWindowTitle("Welcome to Corvane");
   auto* picture = new QLabel(this);
   picture->setObjectName("Image1");
-  picture->setPixmap(ProductPicture(360, 90));
-  const char* texts[] = {
+  picture->setPixmap(ProductBanner(360, 90, devicePixelRatioF()));
+  const char* texts_of_window[] = {
       "Important Information about Corvane from Brannoch Inc.",
       "Corvane allows you to securely delete files and folders from your system.  When you "
       "delete a file normally, the file is not truly removed from you system.  It can still, in "
@@ -78,10 +53,14 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
       "that has been wiped using this level of security.",
       "One last note:  Use Corvane with caution.  Ensure you are only wiping the files you want "
       "to be wiped.  Once a file has been wiped using Corvane, it cannot be recovered."};
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(picture, 0, Qt::AlignHCenter);
+  // The texts scroll where the screen is too small for them (a scale of 2 on
+  // a 1024 x 768 screen leaves 384 pixels), instead of being cut off.
+  auto* texts = new QWidget;
+  texts->setObjectName("Texts");
+  auto* text_layout = new QVBoxLayout(texts);
+  text_layout->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < 5; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(texts[i]), this);
+    auto* label = new QLabel(QString::fromUtf8(texts_of_window[i]), texts);
     label->setObjectName(QString("Label%1").arg(i + 1));
     label->setWordWrap(true);
     if (i == 0) {
@@ -89,8 +68,15 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
       bold.setBold(true);
       label->setFont(bold);
     }
-    layout->addWidget(label);
+    text_layout->addWidget(label);
   }
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("TextArea");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  text_layout->addStretch();
+  scroll->setWidget(texts);
   auto* ok = new QPushButton("&OK", this);
   ok->setObjectName("cmdOK");
   ok->setDefault(true);
@@ -98,8 +84,27 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(picture, 0, Qt::AlignHCenter);
+  layout->addWidget(scroll, 1);
   layout->addLayout(row);
-  setFixedWidth(480);
+
+  ensurePolished();
+  texts->ensurePolished();
+  const QRect room = (screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 640, 480));
+  const int width = std::min(480, room.width() - 16);
+  setFixedWidth(width);
+  const QMargins margins = layout->contentsMargins();
+  // Measured as if the scroll bar took its room: where the texts then fit,
+  // no scroll bar shows and they fit the more.
+  const int text_height =
+      texts->heightForWidth(width - margins.left() - margins.right() -
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
+  const int others = picture->sizeHint().height() + row->sizeHint().height() +
+                     2 * layout->spacing() + margins.top() + margins.bottom();
+  constexpr int kTitleBar = 40;  // the window manager's frame, roughly
+  const int left_for_text = room.height() - kTitleBar - others;
+  scroll->setFixedHeight(std::max(60, std::min(text_height, left_for_text)));
 }
 
 void WelcomeWindow::done(int result) {

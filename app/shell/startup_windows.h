@@ -9,9 +9,6 @@ class QTimer;
 
 namespace corvane {
 
-// A picture of our own, drawn in code: the splash and the welcome window use it.
-QPixmap ProductPicture(int width, int height);
-
 // frmOpen: borderless, holding Picture1 and Timer1 (2000 ms, off at first).
 class SplashWindow final : public QWidget {
   Q_OBJECT

@@ -1,10 +1,14 @@
 // Runs the application's tests inside one QApplication: offscreen unless a
-// display is there (the screenshot test runs under Xvfb).
+// display is there (the screenshot test runs under Xvfb). With
+// CORVANE_TEST_PALETTE=dark the windows get a dark palette, as under a dark
+// desktop theme, for a look at what they draw themselves.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -13,6 +17,23 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale::c());
   QApplication app(argc, argv);
   QIcon::setFallbackThemeName("Adwaita");
+  if (qEnvironmentVariable("CORVANE_TEST_PALETTE") == "dark") {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 60));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Mid, QColor(90, 90, 96));
+    dark.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::ToolTipBase, QColor(30, 30, 32));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+  }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -76,6 +76,15 @@ inline ProgramRun RunProgram(const QString& program, const QStringList& argument
 }
 
 // The titles of the messages `prompt` was asked, in order.
+// Where a picture of a window goes: $CORVANE_ARTIFACTS (else artifacts/ here),
+// its name followed by $CORVANE_ARTIFACTS_SUFFIX (the scale-2 and dark runs).
+inline QString ArtifactPath(const QString& name) {
+  const QString folder =
+      qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
+  QDir().mkpath(folder);
+  return folder + "/" + name + qEnvironmentVariable("CORVANE_ARTIFACTS_SUFFIX") + ".png";
+}
+
 inline QStringList AskedTitles(const ScriptedPrompt& prompt) {
   QStringList titles;
   for (const auto& asked : prompt.asked) titles << asked.title;

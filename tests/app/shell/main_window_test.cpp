@@ -13,6 +13,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -279,6 +282,53 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
   EXPECT_EQ(rig.window->windowTitle(), "Corvane");
 }
 
+// Every tool bar button has one size, with either menu style, and each icon
+// has the pixels of the tool bar's size at the screen's scale.
+TEST_F(MainWindowTest, ToolBarButtonsShareOneSize) {
+  ASSERT_TRUE(rig.window->Load({}));
+  rig.window->show();
+  auto* bar = rig.window->findChild<QToolBar*>("ToolBar1");
+  for (const bool visualStyles : {true, false, true}) {
+    SCOPED_TRACE(visualStyles);
+    rig.window->bars().SetVisualStyles(visualStyles);
+    QApplication::processEvents();
+    QSet<QString> sizes;
+    for (QAction* action : bar->actions()) {
+      QWidget* button = bar->widgetForAction(action);
+      if (button == nullptr) continue;
+      sizes << QString("%1x%2").arg(button->width()).arg(button->height());
+      const qreal scale = bar->devicePixelRatioF();
+      EXPECT_EQ(action->icon().pixmap(bar->iconSize(), scale).size(), bar->iconSize() * scale)
+          << action->objectName().toStdString();
+    }
+    EXPECT_EQ(sizes.size(), 1) << sizes.values().join(", ").toStdString();
+  }
+}
+
+// The welcome window fits the screen's free area whatever the scale, and its
+// texts are all there to read: in full, or in a scroll area that reaches them.
+TEST_F(MainWindowTest, TheWelcomeFitsTheScreenAndKeepsAllItsText) {
+  WelcomeWindow welcome(nullptr, rig.appFolder());
+  welcome.show();
+  QApplication::processEvents();
+  const QRect room = welcome.screen()->availableGeometry();
+  EXPECT_LE(welcome.width(), room.width());
+  EXPECT_LE(welcome.height(), room.height());
+  auto* area = welcome.findChild<QScrollArea*>("TextArea");
+  ASSERT_NE(area, nullptr);
+  QWidget* texts = area->widget();
+  const bool scrolls = area->verticalScrollBar()->maximum() > 0;
+  if (!scrolls) {
+    for (auto* label : texts->findChildren<QLabel*>()) {
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+          << label->objectName().toStdString();
+      EXPECT_LE(label->geometry().bottom(), area->viewport()->height())
+          << label->objectName().toStdString();
+    }
+  }
+  welcome.accept();
+}
+
 TEST_F(MainWindowTest, DispatcherIgnoresUnknownAndDifferentlyCasedNames) {
   ASSERT_TRUE(rig.window->Load({}));
   rig.jobs->session().AddDroppedPaths({"/tmp/x"});
@@ -451,32 +501,29 @@ TEST_F(MainWindowTest, Screenshot) {
   rig.jobs->session().UpdateJobCommands();
   rig.window->show();
   QApplication::processEvents();
-  const QString folder =
-      qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
-  QDir().mkpath(folder);
   const QImage shot = rig.window->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(shot.save(folder + "/main-window.png"));
+  EXPECT_TRUE(shot.save(ArtifactPath("main-window")));
   EXPECT_GT(shot.width(), 400);
 
   // The dialogs of this window, for a look at their layout.
   WelcomeWindow welcome(rig.window.get(), rig.appFolder());
   welcome.show();
   QApplication::processEvents();
-  EXPECT_TRUE(welcome.grab().save(folder + "/welcome.png"));
+  EXPECT_TRUE(welcome.grab().save(ArtifactPath("welcome")));
   welcome.close();
   PreferencesDialog preferences(rig.window.get(), rig.state.prefs.Settings, rig.state.app.AppFolder,
                                 rig.prompt, *rig.window);
   preferences.show();
   preferences.ShowTab(1);
   QApplication::processEvents();
-  EXPECT_TRUE(preferences.grab().save(folder + "/preferences.png"));
+  EXPECT_TRUE(preferences.grab().save(ArtifactPath("preferences")));
   preferences.reject();
 
   AddFolderDialog add_folder(rig.window.get(), rig.prompt, Q(dir.path()), true);
   add_folder.show();
   QApplication::processEvents();
-  EXPECT_TRUE(add_folder.grab().save(folder + "/add-folder.png"));
+  EXPECT_TRUE(add_folder.grab().save(ArtifactPath("add-folder")));
   add_folder.reject();
   for (const char* name : {"Weekly", "Old photos"}) {
     ASSERT_TRUE(WriteWholeFile(rig.state.app.JobPath(name), "\"N/A\"\r\n\"[FOLDERS]\"\r\n"));
@@ -484,7 +531,7 @@ TEST_F(MainWindowTest, Screenshot) {
   OpenJobDialog open_job(rig.window.get(), rig.state.app.JobsFolder(), {});
   open_job.show();
   QApplication::processEvents();
-  EXPECT_TRUE(open_job.grab().save(folder + "/open-job.png"));
+  EXPECT_TRUE(open_job.grab().save(ArtifactPath("open-job")));
   open_job.reject();
 }
 
@@ -492,9 +539,6 @@ TEST_F(MainWindowTest, Screenshot) {
 TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   rig.MarkFirstRunDone();
   ASSERT_TRUE(rig.window->Load({}));
-  const QString folder =
-      qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
-  QDir().mkpath(folder);
   DriveList drives;
   drives.drives = {MakeDrive("/", "Hard Drive", DriveIcon::HardDrive, "8:1"),
                    MakeDrive("/media/stick", "Removable Drive", DriveIcon::Removable, "8:17"),
@@ -516,7 +560,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   DriveWipeDialog drive_wipe(rig.window.get(), drives, 5);
   drive_wipe.show();
   QApplication::processEvents();
-  EXPECT_TRUE(drive_wipe.grab().save(folder + "/drive-wipe.png"));
+  EXPECT_TRUE(drive_wipe.grab().save(ArtifactPath("drive-wipe")));
   drive_wipe.reject();
 
   rig.state.run.WipeDrive = "/media/stick";
@@ -527,7 +571,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   status->show();
   status->ShowProgress(handlers.FreeSpaceProgress(37, 1517568, 4101632));
   QApplication::processEvents();
-  EXPECT_TRUE(status->grab().save(folder + "/space-status.png"));
+  EXPECT_TRUE(status->grab().save(ArtifactPath("space-status")));
   status->CloseByRun();
 
   auto* wipe =
@@ -540,7 +584,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   view.time = TimeLine(42000, 0.375, 12, 340);
   wipe->ShowProgress(view);
   QApplication::processEvents();
-  EXPECT_TRUE(wipe->grab().save(folder + "/wipe-status.png"));
+  EXPECT_TRUE(wipe->grab().save(ArtifactPath("wipe-status")));
   wipe->CloseByRun();
 
   JobPreview preview;
@@ -558,7 +602,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   PreviewWindow preview_window(rig.window.get(), rig.prompt, preview);
   preview_window.show();
   QApplication::processEvents();
-  EXPECT_TRUE(preview_window.grab().save(folder + "/preview.png"));
+  EXPECT_TRUE(preview_window.grab().save(ArtifactPath("preview")));
   preview_window.reject();
 
   purgewell::testing::WriteFile(dir / "dropped.txt", "gone");
@@ -569,7 +613,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   bin->TakeDrop({Q(dir / "dropped.txt")});
   for (int i = 0; i < 200 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
   ASSERT_EQ(bin->statusText(), kLastSuccess);
-  EXPECT_TRUE(bin->grab().save(folder + "/quickwipe-bin.png"));
+  EXPECT_TRUE(bin->grab().save(ArtifactPath("quickwipe-bin")));
   bin->close();
 
   ReportData report{"Weekly",
@@ -581,7 +625,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
                              BuildReportDocument(report, 10, ReportLogo()), rig.appFolder());
   report_window.show();
   QApplication::processEvents();
-  EXPECT_TRUE(report_window.grab().save(folder + "/report-window.png"));
+  EXPECT_TRUE(report_window.grab().save(ArtifactPath("report-window")));
   report_window.close();
 
   ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, rig.appFolder() + kHelpFileName));
@@ -593,11 +637,11 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   auto* contents = viewer->findChild<QTreeView*>("tvContents");
   for (int i = 0; i < 200 && contents->model()->rowCount() == 0; ++i) QTest::qWait(10);
   QTest::qWait(50);
-  EXPECT_TRUE(viewer->grab().save(folder + "/help-viewer.png"));
+  EXPECT_TRUE(viewer->grab().save(ArtifactPath("help-viewer")));
   AboutDialog about(rig.window.get());
   about.show();
   QApplication::processEvents();
-  EXPECT_TRUE(about.grab().save(folder + "/about.png"));
+  EXPECT_TRUE(about.grab().save(ArtifactPath("about")));
   about.close();
 }
 

@@ -143,9 +143,17 @@ TEST_F(PreferencesTest, TabsShowTheirPanelAndHelpOpensTopicEleven) {
   auto* explorer = Find<QWidget>(dialog.get(), "picExplorer");
   EXPECT_TRUE(security->isVisible());
   EXPECT_FALSE(settings->isVisible());
+  // Laid out once: the size does not change with the page, and the user
+  // cannot change it, like the other dialogs'.
+  const QSize size = dialog->size();
+  EXPECT_EQ(dialog->minimumSize(), size);
+  EXPECT_EQ(dialog->maximumSize(), size);
   Find<QTabBar>(dialog.get(), "TabStrip1")->setCurrentIndex(2);
+  QApplication::processEvents();
   EXPECT_FALSE(security->isVisible());
   EXPECT_TRUE(explorer->isVisible());
+  EXPECT_EQ(dialog->size(), size);
+  EXPECT_GE(explorer->height(), explorer->sizeHint().height());
   Find<QPushButton>(dialog.get(), "cmdHelp")->click();
   EXPECT_THAT(actions.calls, ::testing::Contains("help 11"));
   EXPECT_TRUE(dialog->isVisible());
