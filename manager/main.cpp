@@ -35,7 +35,10 @@
 #include "qt_host_executor.h"
 #include "settings.h"
 #include "shredder_control.h"
+#include "translation.h"
 #include "trash_wiper.h"
+
+using corvane::Tr;
 
 namespace {
 
@@ -75,40 +78,40 @@ void WipeTrash() {
       PreferredPasses());
   const int total = static_cast<int>(wiper.Entries().size());
   if (total == 0) {
-    QMessageBox::information(nullptr, "Wipe Trash", "The Trash is empty.");
+    QMessageBox::information(nullptr, Tr("Wipe Trash"), Tr("The Trash is empty."));
     return;
   }
   const auto answer = QMessageBox::question(
-      nullptr, "Wipe Trash",
-      QString("This will securely wipe the %1 item(s) in the Trash.  Once wiped, they cannot be "
-              "recovered.\n\nAre you sure you wish to continue?")
+      nullptr, Tr("Wipe Trash"),
+      QString(Tr("This will securely wipe the %1 item(s) in the Trash.  Once wiped, they cannot be "
+                 "recovered.\n\nAre you sure you wish to continue?"))
           .arg(total),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
-  QProgressDialog window("Wiping the Trash...", "Cancel", 0, total);
-  window.setWindowTitle("Wipe Trash");
+  QProgressDialog window(Tr("Wiping the Trash..."), Tr("Cancel"), 0, total);
+  window.setWindowTitle(Tr("Wipe Trash"));
   window.setMinimumDuration(0);
   QObject::connect(&window, &QProgressDialog::canceled,
                    [&control] { control->CancelCurrentOperation(); });
   const corvane::TrashResult result = wiper.WipeAll([&window](int done, int, const QString& name) {
     window.setValue(done);
-    window.setLabelText("Wiping " + corvane::DisplayPath(name) + "...");
+    window.setLabelText(Tr("Wiping %1...").arg(corvane::DisplayPath(name)));
     QCoreApplication::processEvents();
     return !window.wasCanceled();
   });
   window.setValue(total);
-  QString text = QString("%1 item(s) of the Trash were wiped.").arg(result.wiped);
+  QString text = QString(Tr("%1 item(s) of the Trash were wiped.")).arg(result.wiped);
   if (result.remaining > 0) {
-    text += QString("\n\n%1 item(s) are still in the Trash.").arg(result.remaining);
+    text += QString(Tr("\n\n%1 item(s) are still in the Trash.")).arg(result.remaining);
   }
-  if (result.cancelled) text += "\n\nThe wipe was cancelled.";
+  if (result.cancelled) text += Tr("\n\nThe wipe was cancelled.");
   if (!result.failures.isEmpty()) {
     text += "\n\nErrors:\n" + corvane::DisplayPath(result.failures.join("\n"));
   }
   if (result.failures.isEmpty() && result.remaining == 0) {
-    QMessageBox::information(nullptr, "Wipe Trash", text);
+    QMessageBox::information(nullptr, Tr("Wipe Trash"), text);
   } else {
-    QMessageBox::warning(nullptr, "Wipe Trash", text);
+    QMessageBox::warning(nullptr, Tr("Wipe Trash"), text);
   }
 }
 
@@ -165,17 +168,17 @@ int main(int, char** argv) {
                                    QCoreApplication::applicationDirPath() + "/corvane");
 
   QMenu menu;
-  QAction* open = menu.addAction("Open Corvane");
+  QAction* open = menu.addAction(Tr("Open Corvane"));
   QObject::connect(open, &QAction::triggered, [] {
     QProcess::startDetached(QCoreApplication::applicationDirPath() + "/corvane", {});
   });
-  QAction* trash = menu.addAction("Wipe Trash...");
+  QAction* trash = menu.addAction(Tr("Wipe Trash..."));
   QObject::connect(trash, &QAction::triggered, [] { WipeTrash(); });
   menu.addSeparator();
-  QAction* exit = menu.addAction("Exit");
+  QAction* exit = menu.addAction(Tr("Exit"));
   QObject::connect(exit, &QAction::triggered, &app, &QCoreApplication::quit);
   QSystemTrayIcon tray(corvane::ProductIcon());
-  tray.setToolTip("Corvane Explorer Manager");
+  tray.setToolTip(Tr("Corvane Explorer Manager"));
   tray.setContextMenu(&menu);
   // No tray on this desktop: the menu as a small window, never an unseen program.
   std::unique_ptr<corvane::ManagerPanel> panel;

@@ -7,15 +7,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "translation.h"
+
 namespace corvane {
 
 ManagerPanel::ManagerPanel(QMenu& menu, QAction* onClose) : on_close_(onClose) {
   setObjectName("frmManagerPanel");
-  setWindowTitle("Corvane Explorer Manager");
+  setWindowTitle(Tr("Corvane Explorer Manager"));
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(
-      "The Explorer Manager is running.  While it runs, your file manager offers \"Wipe with "
-      "Corvane\".",
+      Tr("The Explorer Manager is running.  While it runs, your file manager offers \"Wipe with "
+         "Corvane\"."),
       this);
   intro->setWordWrap(true);
   layout->addWidget(intro);

@@ -16,6 +16,7 @@
 #include "mountinfo.h"
 #include "native_path.h"
 #include "purgewell_ctrl.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -112,7 +113,7 @@ TrashResult TrashWiper::WipeAll(const std::function<bool(int, int, const QString
         folder ? control_.DeleteDirectory(native, passes_) : control_.DeleteFile(native, passes_);
     if (Describe(path)) {
       result.failures << path + " - " +
-                             (ok ? QString("It is still in the Trash.")
+                             (ok ? QString(Tr("It is still in the Trash."))
                                  : PathFromBytes(control_.LastErrorDescription()));
       if (control_.LastErrorNumber() == ECANCELED) {
         result.cancelled = true;

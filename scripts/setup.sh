@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev qt6-translations-l10n libqt6sql6-sqlite libqt6opengl6-dev
   libxcb1-dev xvfb xauth openbox dbus-daemon weston qt6-wayland libgl-dev adwaita-icon-theme fonts-dejavu-core
   unrtf poppler-utils desktop-file-utils appstream lintian pkexec polkitd shared-mime-info man-db groff-base
   libgtest-dev libgmock-dev libbenchmark-dev

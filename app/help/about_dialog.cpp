@@ -8,17 +8,18 @@
 
 #include "dialog_frame.h"
 #include "product_logo.h"
+#include "translation.h"
 
 namespace corvane {
 
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setObjectName("frmAbout");
-  setWindowTitle("About Corvane");
+  setWindowTitle(Tr("About Corvane"));
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(QPixmap::fromImage(
-      ProductLogo(devicePixelRatioF(), palette().color(QPalette::WindowText))));
+  image->setPixmap(
+      QPixmap::fromImage(ProductLogo(devicePixelRatioF(), palette().color(QPalette::WindowText))));
   auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
@@ -30,19 +31,19 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   big.setPointSizeF(big.pointSizeF() * 1.6);
   big.setBold(true);
   title->setFont(big);
-  QLabel* version = label("lblVersion", kAboutVersion);
+  QLabel* version = label("lblVersion", Tr(kAboutVersion));
   QLabel* owner_line =
-      label("lblCopyright", "Copyright \u00a9 Quintelle, Inc.  All rights reserved.");
+      label("lblCopyright", Tr("Copyright \u00a9 Quintelle, Inc.  All rights reserved."));
   QLabel* trademark =
-      label("lblTrademark", "Corvane and Purgewell are trademarks of Quintelle, Inc.");
-  QLabel* warning = label("lblWarning",
-                          "Warning: this computer program is protected by copyright law and "
-                          "international treaties.  Unauthorized reproduction or distribution of "
-                          "this program, or any portion of it, may result in severe civil and "
-                          "criminal penalties, and will be prosecuted to the maximum extent "
-                          "possible under the law.");
+      label("lblTrademark", Tr("Corvane and Purgewell are trademarks of Quintelle, Inc."));
+  QLabel* warning = label(
+      "lblWarning", Tr("Warning: this computer program is protected by copyright law and "
+                       "international treaties.  Unauthorized reproduction or distribution of "
+                       "this program, or any portion of it, may result in severe civil and "
+                       "criminal penalties, and will be prosecuted to the maximum extent "
+                       "possible under the law."));
   warning->setMinimumWidth(360);
-  auto* ok = new QPushButton("&OK", this);
+  auto* ok = new QPushButton(Tr("&OK"), this);
   ok->setObjectName("cmdOK");
   ok->setAccessibleName("OK");
   ok->setDefault(true);

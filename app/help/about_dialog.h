@@ -14,6 +14,6 @@ class AboutDialog final : public QDialog {
   explicit AboutDialog(QWidget* owner);
 };
 
-inline const char* kAboutVersion = "Version 1.0";
+inline const char* kAboutVersion = QT_TRANSLATE_NOOP("Corvane", "Version 1.0");
 
 }  // namespace corvane

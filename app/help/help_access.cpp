@@ -4,20 +4,21 @@
 #include <QFileInfo>
 
 #include "about_dialog.h"
+#include "translation.h"
 
 namespace corvane {
 
 HelpViewer* HelpObject::Viewer(QWidget* caller) {
   if (HelpFile.right(3).compare("qch", Qt::CaseInsensitive) != 0) {
-    prompt_.Ask(caller, "Help", HelpFile + " is not a valid HTML Help file.", PromptIcon::Critical,
-                PromptButtons::Ok);
+    prompt_.Ask(caller, Tr("Help"), Tr("%1 is not a valid HTML Help file.").arg(HelpFile),
+                PromptIcon::Critical, PromptButtons::Ok);
     return nullptr;
   }
   if (!QFileInfo(HelpFile).isFile()) {
-    prompt_.Ask(
-        caller, "Help",
-        "The file " + HelpFile + " does not exist.\nPlease install the Corvane help files again.",
-        PromptIcon::Critical, PromptButtons::Ok);
+    prompt_.Ask(caller, Tr("Help"),
+                Tr("The file %1 does not exist.\nPlease install the Corvane help files again.")
+                    .arg(HelpFile),
+                PromptIcon::Critical, PromptButtons::Ok);
     return nullptr;
   }
   // One viewer for the process, on the file last asked for.
@@ -72,7 +73,8 @@ bool HelpPart::HelpFilePresent() const {
 
 HelpObject* HelpPart::Prepare(QWidget* caller) {
   if (!HelpFilePresent()) {
-    prompt_.Ask(caller, "Corvane Help", kHelpMissing, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(caller, "Corvane Help", Tr(kHelpMissing), PromptIcon::Exclamation,
+                PromptButtons::Ok);
     return nullptr;
   }
   if (!object_) object_ = std::make_unique<HelpObject>(prompt_);

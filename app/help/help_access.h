@@ -76,7 +76,8 @@ class HelpPart final : public MainWindowPart, public HelpRequests {
 };
 
 inline const char* kHelpFileName = "Corvane.qch";
-inline const char* kHelpMissing =
-    "Unable to find the Corvane Help file.  Please reinstall Corvane to replace the Help system.";
+inline const char* kHelpMissing = QT_TRANSLATE_NOOP(
+    "Corvane",
+    "Unable to find the Corvane Help file.  Please reinstall Corvane to replace the Help system.");
 
 }  // namespace corvane

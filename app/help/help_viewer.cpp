@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "translation.h"
+
 namespace corvane {
 namespace {
 
@@ -32,7 +34,7 @@ class HelpBrowser final : public QTextBrowser {
 HelpViewer::HelpViewer(const QString& helpFile)
     : QWidget(nullptr, Qt::Window), help_file_(helpFile) {
   setObjectName("frmHelp");
-  setWindowTitle("Corvane Help");
+  setWindowTitle(Tr("Corvane Help"));
   setAttribute(Qt::WA_DeleteOnClose);
   engine_ = std::make_unique<QHelpEngine>(collection_folder_.filePath("Corvane.qhc"));
   engine_->setReadOnly(false);
@@ -44,11 +46,11 @@ HelpViewer::HelpViewer(const QString& helpFile)
   auto* splitter = new QSplitter(this);
   QHelpContentWidget* contents = engine_->contentWidget();
   contents->setObjectName("tvContents");
-  contents->setAccessibleName("Contents");
+  contents->setAccessibleName(Tr("Contents"));
   splitter->addWidget(contents);
   browser_ = new HelpBrowser(*engine_, splitter);
   browser_->setObjectName("txtPage");
-  browser_->setAccessibleName("Help page");
+  browser_->setAccessibleName(Tr("Help page"));
   splitter->addWidget(browser_);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({220, 560});

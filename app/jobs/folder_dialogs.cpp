@@ -19,16 +19,19 @@
 #include "dialog_frame.h"
 #include "mountinfo.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
 
-const char* kMaskHint = "*.* means all files found in the folder";
-const char* kSubCaption = "Process any found sub folders beneath chosen folder";
+const char* kMaskHint = QT_TRANSLATE_NOOP("Corvane", "*.* means all files found in the folder");
+const char* kSubCaption =
+    QT_TRANSLATE_NOOP("Corvane", "Process any found sub folders beneath chosen folder");
 
 bool ShowImproper(QWidget* owner, Prompt& prompt, const QString& mask, QLineEdit* box) {
   if (MaskIsProper(mask)) return false;
-  prompt.Ask(owner, "Improper Format", kImproperMask, PromptIcon::Exclamation, PromptButtons::Ok);
+  prompt.Ask(owner, Tr("Improper Format"), Tr(kImproperMask), PromptIcon::Exclamation,
+             PromptButtons::Ok);
   box->setFocus();
   box->selectAll();
   return true;
@@ -51,15 +54,15 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
                                  bool subFolders, DriveRootTest isDriveRoot, HelpRequests* help)
     : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)) {
   setObjectName("frmFolder");
-  setWindowTitle("Add Folder");
+  setWindowTitle(Tr("Add Folder"));
   SetFixedBorder(this, /*onTop=*/true);  // kept above other windows while open
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("folder", 32, this));
   auto* label1 = new QLabel(
-      "This option allows you to add a folder to be wiped.  Caution should be used when "
-      "defining an entire folder to be wiped.  Select the Help button for full information on "
-      "adding a folder.",
+      Tr("This option allows you to add a folder to be wiped.  Caution should be used when "
+         "defining an entire folder to be wiped.  Select the Help button for full information on "
+         "adding a folder."),
       this);
   label1->setObjectName("Label1");
   label1->setWordWrap(true);
@@ -69,7 +72,7 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   folders_->setRootPath("/");
   tree_ = new QTreeView(this);
   tree_->setObjectName("FT1");
-  tree_->setAccessibleName("Folders");
+  tree_->setAccessibleName(Tr("Folders"));
   tree_->setModel(folders_);
   for (int column = 1; column < folders_->columnCount(); ++column) tree_->hideColumn(column);
   tree_->header()->hide();
@@ -77,22 +80,22 @@ AddFolderDialog::AddFolderDialog(QWidget* owner, Prompt& prompt, const QString& 
   tree_->sortByColumn(0, Qt::AscendingOrder);
   tree_->setMinimumSize(360, 260);
 
-  auto* label2 = new QLabel("File Mask:", this);
+  auto* label2 = new QLabel(Tr("File Mask:"), this);
   label2->setObjectName("Label2");
   mask_ = new QLineEdit("*.*", this);
   mask_->setObjectName("txtMask");
-  mask_->setAccessibleName("File Mask");
+  mask_->setAccessibleName(Tr("File Mask"));
   label2->setBuddy(mask_);
-  auto* label3 = new QLabel(kMaskHint, this);
+  auto* label3 = new QLabel(Tr(kMaskHint), this);
   label3->setObjectName("Label3");
-  sub_ = new QCheckBox(kSubCaption, this);
+  sub_ = new QCheckBox(Tr(kSubCaption), this);
   sub_->setObjectName("chkSub");
   sub_->setChecked(subFolders);
-  ok_ = NamedButton(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", Tr("&OK"));
   ok_->setDefault(true);
   ok_->setEnabled(false);  // until a real folder is selected: never a row without a path
-  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
-  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
+  auto* cancel = NamedButton(this, "cmdCancel", Tr("&Cancel"));
+  QPushButton* help_button = NamedButton(this, "cmdHelp", Tr("&Help"));
   ConnectHelpButton(help_button, this, help, 5);
 
   auto* top = new QHBoxLayout;
@@ -173,12 +176,13 @@ void AddFolderDialog::Confirm() {
   if (ShowImproper(this, prompt_, mask_->text(), mask_)) return;
   const bool root = is_drive_root_(selected_);
   if (root && mask() == "*.*") {
-    prompt_.Ask(this, "Allowed Action", kRootAllFilesAdd, PromptIcon::Exclamation,
+    prompt_.Ask(this, Tr("Allowed Action"), Tr(kRootAllFilesAdd), PromptIcon::Exclamation,
                 PromptButtons::Ok);
     return;
   }
-  if (root && prompt_.Ask(this, "Main Root Drive Selected", kRootWarning, PromptIcon::Question,
-                          PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+  if (root &&
+      prompt_.Ask(this, Tr("Main Root Drive Selected"), Tr(kRootWarning), PromptIcon::Question,
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
   }
   accept();
@@ -188,29 +192,29 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
                                    const QString& mask, bool subFolders, DriveRootTest isDriveRoot)
     : QDialog(owner), prompt_(prompt), is_drive_root_(std::move(isDriveRoot)), folder_(folder) {
   setObjectName("frmEdit");
-  setWindowTitle("Edit Folder Settings");
+  setWindowTitle(Tr("Edit Folder Settings"));
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("folder", 32, this));
-  auto* label1 = new QLabel("Folder:", this);
+  auto* label1 = new QLabel(Tr("Folder:"), this);
   label1->setObjectName("Label1");
   auto* shown = new QLabel(folder, this);
   shown->setObjectName("lblFolder");
-  auto* label2 = new QLabel("File Mask:", this);
+  auto* label2 = new QLabel(Tr("File Mask:"), this);
   label2->setObjectName("Label2");
   mask_ = new QLineEdit(mask, this);
   mask_->setObjectName("txtMask");
-  mask_->setAccessibleName("File Mask");
+  mask_->setAccessibleName(Tr("File Mask"));
   label2->setBuddy(mask_);
-  auto* label3 = new QLabel(kMaskHint, this);
+  auto* label3 = new QLabel(Tr(kMaskHint), this);
   label3->setObjectName("Label3");
-  sub_ = new QCheckBox(kSubCaption, this);
+  sub_ = new QCheckBox(Tr(kSubCaption), this);
   sub_->setObjectName("chkSub");
   sub_->setChecked(subFolders);
-  ok_ = NamedButton(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", Tr("&OK"));
   ok_->setDefault(true);
-  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
+  auto* cancel = NamedButton(this, "cmdCancel", Tr("&Cancel"));
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -242,7 +246,7 @@ bool EditFolderDialog::subFolders() const {
 void EditFolderDialog::Confirm() {
   if (ShowImproper(this, prompt_, mask_->text(), mask_)) return;
   if (is_drive_root_(folder_) && mask() == "*.*") {
-    prompt_.Ask(this, "Allowed Action", kRootAllFilesEdit, PromptIcon::Exclamation,
+    prompt_.Ask(this, Tr("Allowed Action"), Tr(kRootAllFilesEdit), PromptIcon::Exclamation,
                 PromptButtons::Ok);
     return;
   }

@@ -89,22 +89,26 @@ class EditFolderDialog final : public QDialog {
   QPushButton* ok_;
 };
 
-inline const char* kImproperMask =
+inline const char* kImproperMask = QT_TRANSLATE_NOOP(
+    "Corvane",
     "It does not appear that the formatting of your file mask is correct.  File masks need to be "
     "defined properly to ensure only the files you want wiped will indeed be wiped.\r\n\r\nAn "
     "example of a proper file mask would be *.doc (this would include all .doc files contained "
-    "within the chosen folder).";
-inline const char* kRootAllFilesAdd =
+    "within the chosen folder).");
+inline const char* kRootAllFilesAdd = QT_TRANSLATE_NOOP(
+    "Corvane",
     "You have selected a main root drive and defined the file mask to include ALL files.  This "
-    "action cannot be performed by Corvane.  The program cannot wipe an entire drives contents.";
-inline const char* kRootAllFilesEdit =
+    "action cannot be performed by Corvane.  The program cannot wipe an entire drives contents.");
+inline const char* kRootAllFilesEdit = QT_TRANSLATE_NOOP(
+    "Corvane",
     "Your folder is a main root drive and you have defined the file mask to include ALL files.  "
     "This action cannot be performed by Corvane.  The program cannot wipe an entire drives "
-    "contents.";
-inline const char* kRootWarning =
+    "contents.");
+inline const char* kRootWarning = QT_TRANSLATE_NOOP(
+    "Corvane",
     "You have selected a main root drive.  It is highly suggested that you do not define a main "
     "root drive as a selected folder.\r\n\r\nWiping files over a main root drive is an action "
     "that can cause serious problems with your computer if you are not fully aware of the file "
-    "types your are wiping.  Continue with this selection?";
+    "types your are wiping.  Continue with this selection?");
 
 }  // namespace corvane

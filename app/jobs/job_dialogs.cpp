@@ -14,6 +14,7 @@
 #include "dialog_frame.h"
 #include "job_file.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -29,26 +30,26 @@ QLabel* Text(QWidget* owner, const char* name, const QString& text) {
 
 NewJobDialog::NewJobDialog(QWidget* owner) : QDialog(owner) {
   setObjectName("frmNew");
-  setWindowTitle("New Job");
+  setWindowTitle(Tr("New Job"));
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("document-new", 32, this));
-  auto* heading = Text(this, "Label2", "New Job Started");
+  auto* heading = Text(this, "Label2", Tr("New Job Started"));
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
   auto* label1 = Text(this, "Label1",
-                      "A new Corvane Job has been started for you.  Use the Add Files button to "
-                      "add individual files to be wiped.  Use the Add Folder button to add an "
-                      "entire folder of files or to add only defined file types from a selected "
-                      "folder.");
+                      Tr("A new Corvane Job has been started for you.  Use the Add Files button to "
+                         "add individual files to be wiped.  Use the Add Folder button to add an "
+                         "entire folder of files or to add only defined file types from a selected "
+                         "folder."));
   auto* label3 = Text(this, "Label3",
-                      "After you have added items to be wiped, you can save this Job for later "
-                      "use if you wish, by using the Save Job option.");
-  show_ = new QCheckBox("Do Not Show Again", this);
+                      Tr("After you have added items to be wiped, you can save this Job for later "
+                         "use if you wish, by using the Save Job option."));
+  show_ = new QCheckBox(Tr("Do Not Show Again"), this);
   show_->setObjectName("chkShow");
-  auto* ok = NamedButton(this, "cmdOK", "&OK");
+  auto* ok = NamedButton(this, "cmdOK", Tr("&OK"));
   ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -74,25 +75,25 @@ OpenJobDialog::OpenJobDialog(QWidget* owner, const QString& jobsFolder, const QS
                              HelpRequests* help)
     : QDialog(owner), current_(currentJob) {
   setObjectName("frmOpenJob");
-  setWindowTitle("Open Job");
+  setWindowTitle(Tr("Open Job"));
   SetFixedBorder(this);
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("document-open", 32, this));
   auto* label1 = Text(this, "Label1",
-                      "This option allows you to open any previously saved Wiping Jobs.  Select "
-                      "the Job you wish to open and click OK, or simply double click a listed "
-                      "Job to open it.");
+                      Tr("This option allows you to open any previously saved Wiping Jobs.  Select "
+                         "the Job you wish to open and click OK, or simply double click a listed "
+                         "Job to open it."));
   list_ = new QTreeWidget(this);
   list_->setObjectName("ListView1");
-  list_->setAccessibleName("Saved jobs");
-  list_->setHeaderLabels({"Job Name", "Last Wiping"});
+  list_->setAccessibleName(Tr("Saved jobs"));
+  list_->setHeaderLabels({Tr("Job Name"), Tr("Last Wiping")});
   list_->setRootIsDecorated(false);
   list_->setMinimumSize(420, 200);
-  ok_ = NamedButton(this, "cmdOK", "&OK");
+  ok_ = NamedButton(this, "cmdOK", Tr("&OK"));
   ok_->setDefault(true);
-  auto* close = NamedButton(this, "cmdCancel", "&Close");
-  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
+  auto* close = NamedButton(this, "cmdCancel", Tr("&Close"));
+  QPushButton* help_button = NamedButton(this, "cmdHelp", Tr("&Help"));
   ConnectHelpButton(help_button, this, help, 6);
 
   // Every job file, even one that cannot be read (it is listed without a

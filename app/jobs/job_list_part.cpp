@@ -21,6 +21,7 @@
 #include "job_rows.h"
 #include "native_path.h"
 #include "save_dialog.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -38,7 +39,7 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
   model_ = new JobModel(this, &runLock, &job);
   list_ = new QTableView(bars_.clientArea());
   list_->setObjectName("ListView1");
-  list_->setAccessibleName("Wiping job");
+  list_->setAccessibleName(Tr("Wiping job"));
   list_->setModel(model_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -220,7 +221,8 @@ void JobListPart::AddFilesCommand() {
   QString start = SettingsRecord::FieldValue(field);
   const QString here = CurrentFolder();
   if (start.isEmpty() && !never_set) start = here;
-  const QStringList chosen = prompt_.OpenFiles(window_, "Add Files", start, "All Files (*)");
+  const QStringList chosen =
+      prompt_.OpenFiles(window_, Tr("Add Files"), start, Tr("All Files (*)"));
   if (chosen.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QStringList paths;
@@ -247,7 +249,8 @@ void JobListPart::ShowAddFolderFor(const QString& path) {
   // The tree shows names decoded by Qt: the folder's own bytes are found again.
   const QString folder = RecoverLossyPath(AbsolutePath(dialog.folder(), "/"));
   if (!JobFileCanHold(folder)) {
-    prompt_.Ask(window_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(window_, Tr("Error"), Tr(kUnstorablePath), PromptIcon::Exclamation,
+                PromptButtons::Ok);
     return;
   }
   if (!AddFolderRow(*model_, folder, dialog.mask(), dialog.subFolders() ? "Yes" : "No")) return;
@@ -271,8 +274,8 @@ void JobListPart::RemoveSelectedItem() {
   const int row = SelectedRow();
   if (row < 0) return;
   // Keeping the row is the safe answer; the file itself is never touched here.
-  if (prompt_.Ask(window_, "Remove Item",
-                  "Remove " + DisplayPath(model_->row(row).Path) + " from your listing?",
+  if (prompt_.Ask(window_, Tr("Remove Item"),
+                  Tr("Remove %1 from your listing?").arg(DisplayPath(model_->row(row).Path)),
                   PromptIcon::Question, PromptButtons::YesNo,
                   PromptAnswer::No) != PromptAnswer::Yes) {
     return;
@@ -321,7 +324,8 @@ void JobListPart::OpenJobCommand() {
 }
 
 void JobListPart::DeleteCurrentJob() {
-  if (prompt_.Ask(window_, "Delete Job", "Are you sure you wish to delete the currently open Job?",
+  if (prompt_.Ask(window_, Tr("Delete Job"),
+                  Tr("Are you sure you wish to delete the currently open Job?"),
                   PromptIcon::Question, PromptButtons::OkCancel,
                   PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;

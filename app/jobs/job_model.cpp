@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -88,15 +89,18 @@ QVariant JobModel::data(const QModelIndex& index, int role) const {
         case NameColumn:
           return DisplayPath(item.Path);
         case SizeColumn:
-          return item.partlyOverwritten ? QString(kPartlyOverwrittenSize) : item.SizeText;
+          return item.partlyOverwritten ? Tr(kPartlyOverwrittenSize) : item.SizeText;
         case MaskColumn:
           return item.Mask;
         case SubFoldersColumn:
-          return item.SubFolders;
+          // Stored as "Yes" or "No"; shown in the user's language.
+          return item.SubFolders == "Yes"  ? Tr("Yes")
+                 : item.SubFolders == "No" ? Tr("No")
+                                           : item.SubFolders;
       }
       return {};
     case Qt::ToolTipRole:
-      if (item.partlyOverwritten) return QString(kPartlyOverwrittenTip);
+      if (item.partlyOverwritten) return Tr(kPartlyOverwrittenTip);
       return {};
     case Qt::DecorationRole:
       if (index.column() != NameColumn) return {};
@@ -121,13 +125,13 @@ QVariant JobModel::headerData(int section, Qt::Orientation orientation, int role
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case NameColumn:
-      return QStringLiteral("Name & Location");
+      return Tr("Name & Location");
     case SizeColumn:
-      return QStringLiteral("Size");
+      return Tr("Size");
     case MaskColumn:
-      return QStringLiteral("Folder Mask");
+      return Tr("Folder Mask");
     case SubFoldersColumn:
-      return QStringLiteral("Sub Folders");
+      return Tr("Sub Folders");
   }
   return {};
 }

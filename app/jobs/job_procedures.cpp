@@ -3,6 +3,7 @@
 #include "data_files.h"
 #include "job_file.h"
 #include "job_rows.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -40,7 +41,7 @@ bool JobFileStore::ReadJobFile() {
   const auto bytes = ReadWholeFile(app_.JobPath(job_.CurrentJobName));
   const auto content = bytes ? ParseJob(*bytes) : std::nullopt;
   if (!content) {
-    prompt_.Ask(owner_, "Error", kOpenJobError, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(owner_, Tr("Error"), Tr(kOpenJobError), PromptIcon::Exclamation, PromptButtons::Ok);
     job_.CurrentJobName.clear();
     model_.MarkSaved(true);
     model_.Clear();
@@ -59,7 +60,7 @@ bool JobFileStore::ReadJobFile() {
     }
   }
   model_.MarkSaved(true);
-  surface_.SetPaneText("Static2", "Job: " + job_.CurrentJobName);
+  surface_.SetPaneText("Static2", Tr("Job: %1").arg(job_.CurrentJobName));
   return true;
 }
 
@@ -68,10 +69,10 @@ bool JobFileStore::WriteJobFile() {
   // The file holds one line per row and counts none: any number of rows is saved.
   if (!WriteWholeFile(app_.JobPath(job_.CurrentJobName),
                       SerializeJob(job_.JobLastRun, model_.rows()))) {
-    prompt_.Ask(owner_, "Error", kSaveJobError, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(owner_, Tr("Error"), Tr(kSaveJobError), PromptIcon::Exclamation, PromptButtons::Ok);
     return false;
   }
-  surface_.SetPaneText("Static2", "Job: " + job_.CurrentJobName);
+  surface_.SetPaneText("Static2", Tr("Job: %1").arg(job_.CurrentJobName));
   model_.MarkSaved(true);
   return true;
 }
@@ -80,8 +81,8 @@ bool JobCloser::CloseCurrentJob() {
   if (model_.locked()) return false;  // a run walks the rows
   if (prefs_.Settings.PromptToSave == 1 && !job_.JobSaved &&
       (!job_.CurrentJobName.isEmpty() || model_.size() >= 1)) {
-    switch (prompt_.Ask(owner_, "Save", "Save the current Wiping Job?", PromptIcon::Question,
-                        PromptButtons::YesNoCancel)) {
+    switch (prompt_.Ask(owner_, Tr("Save"), Tr("Save the current Wiping Job?"),
+                        PromptIcon::Question, PromptButtons::YesNoCancel)) {
       case PromptAnswer::Cancel:
         return false;
       case PromptAnswer::Yes:
@@ -107,7 +108,8 @@ bool JobCloser::CloseCurrentJob() {
 
 bool JobDrops::AddFilePath(const QString& path) {
   if (!JobFileCanHold(path)) {
-    prompt_.Ask(owner_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(owner_, Tr("Error"), Tr(kUnstorablePath), PromptIcon::Exclamation,
+                PromptButtons::Ok);
     return false;
   }
   return AddFileRow(model_, path);
@@ -119,7 +121,8 @@ void JobDrops::AddDroppedPaths(const QStringList& paths) {
     if (IsInJob(path)) continue;
     if (PathIsFolder(path)) {
       if (!JobFileCanHold(path)) {
-        prompt_.Ask(owner_, "Error", kUnstorablePath, PromptIcon::Exclamation, PromptButtons::Ok);
+        prompt_.Ask(owner_, Tr("Error"), Tr(kUnstorablePath), PromptIcon::Exclamation,
+                    PromptButtons::Ok);
       } else if (add_folder_) {
         add_folder_(path);
       }

@@ -144,14 +144,16 @@ class JobCommandLine {
   JobDrops& drops_;
 };
 
-inline const char* kOpenJobError =
-    "An error was encountered trying to open the existing Corvane Job.";
-inline const char* kSaveJobError =
+inline const char* kOpenJobError = QT_TRANSLATE_NOOP(
+    "Corvane", "An error was encountered trying to open the existing Corvane Job.");
+inline const char* kSaveJobError = QT_TRANSLATE_NOOP(
+    "Corvane",
     "An error was encountered trying to save the current wiping job.  Ensure that Corvane was "
     "installed with the proper permissions to create a Jobs sub folder under the main folder and "
-    "can write files within the folder.";
-inline const char* kUnstorablePath =
+    "can write files within the folder.");
+inline const char* kUnstorablePath = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The path cannot be added to the wiping job because its name contains a double quote or a "
-    "line break.";
+    "line break.");
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "native_path.h"
+#include "translation.h"
 namespace corvane {
 namespace {
 
@@ -29,11 +30,11 @@ QString FormatSize(uint64_t bytes, const QLocale& locale) {
 }
 
 QString FormatItemCount(int rows, const QLocale& locale) {
-  if (rows == 0) return "0 Items";
-  if (rows == 1) return "1 Item";
+  if (rows == 0) return Tr("0 Items");
+  if (rows == 1) return Tr("1 Item");
   QLocale grouped = locale;
   grouped.setNumberOptions({});
-  return grouped.toString(rows) + " Items";
+  return Tr("%1 Items").arg(grouped.toString(rows));
 }
 
 uint64_t FileSizeOf(const QString& path) {

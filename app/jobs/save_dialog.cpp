@@ -10,6 +10,7 @@
 
 #include "dialog_frame.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -37,19 +38,19 @@ SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& 
     : QDialog(owner), jobs_folder_(jobsFolder), prompt_(prompt) {
   setObjectName("frmSave");
   SetFixedBorder(this);
-  setWindowTitle("Save Job");
+  setWindowTitle(Tr("Save Job"));
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("document-save", 32, this));
-  auto* label = new QLabel("Enter a Name for your Wiping Job:", this);
+  auto* label = new QLabel(Tr("Enter a Name for your Wiping Job:"), this);
   label->setObjectName("Label1");
   name_ = new QLineEdit(this);
   name_->setObjectName("txtName");
-  ok_ = new QPushButton("&OK", this);
+  ok_ = new QPushButton(Tr("&OK"), this);
   ok_->setObjectName("cmdOK");
   ok_->setDefault(true);
   ok_->setEnabled(false);
-  auto* cancel = new QPushButton("&Cancel", this);
+  auto* cancel = new QPushButton(Tr("&Cancel"), this);
   cancel->setObjectName("cmdCancel");
 
   auto* text = new QVBoxLayout;
@@ -73,14 +74,15 @@ SaveJobDialog::SaveJobDialog(QWidget* owner, const QString& jobsFolder, Prompt& 
 void SaveJobDialog::Confirm() {
   const QString typed = name_->text();
   if (JobNameHasIllegalCharacters(typed)) {
-    prompt_.Ask(this, "Job Name", kIllegalJobName, PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(this, Tr("Job Name"), Tr(kIllegalJobName), PromptIcon::Exclamation,
+                PromptButtons::Ok);
     name_->setFocus();
     name_->selectAll();
     return;
   }
   const QString name = typed.trimmed();
   if (JobFileExists(jobs_folder_, name) &&
-      prompt_.Ask(this, "Overwrite Job", kOverwriteJob, PromptIcon::Question,
+      prompt_.Ask(this, Tr("Overwrite Job"), Tr(kOverwriteJob), PromptIcon::Question,
                   PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     name_->setFocus();
     name_->selectAll();

@@ -37,12 +37,14 @@ class SaveJobDialog final : public QDialog {
   QPushButton* ok_;
 };
 
-inline const char* kIllegalJobName =
+inline const char* kIllegalJobName = QT_TRANSLATE_NOOP(
+    "Corvane",
     "One or more of the characters included in the job name are not allowed and are illegal "
     "characters for file names.\r\n\r\nPlease name the job using "
-    "only numbers or letters.";
-inline const char* kOverwriteJob =
+    "only numbers or letters.");
+inline const char* kOverwriteJob = QT_TRANSLATE_NOOP(
+    "Corvane",
     "A Corvane Job already exists by that name.  Do you wish to overwrite the existing Corvane "
-    "Job?";
+    "Job?");
 
 }  // namespace corvane

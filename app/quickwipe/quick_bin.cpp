@@ -27,6 +27,7 @@
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -51,7 +52,7 @@ QPixmap DropPicture(const QPalette& palette, bool highlighted, qreal scale) {
   font.setBold(true);
   painter.setFont(font);
   painter.drawText(QRect(56, 3, 316, 61), Qt::AlignVCenter | Qt::AlignLeft,
-                   "Drop files here to wipe them");
+                   Tr("Drop files here to wipe them"));
   painter.end();
   return pixmap;
 }
@@ -60,11 +61,11 @@ QPixmap DropPicture(const QPalette& palette, bool highlighted, qreal scale) {
 
 QuickErrorsWindow::QuickErrorsWindow(QWidget* owner, const QStringList& lines) : QDialog(owner) {
   setObjectName("frmQuickErrors");
-  setWindowTitle("QuickWipe Errors");
+  setWindowTitle(Tr("QuickWipe Errors"));
   SetFixedBorder(this, /*onTop=*/true);
   auto* list = new QListWidget(this);
   list->setObjectName("List1");
-  list->setAccessibleName("Errors");
+  list->setAccessibleName(Tr("Errors"));
   list->setWordWrap(true);  // long paths wrap instead of running off the window
   list->setTextElideMode(Qt::ElideNone);
   for (const QString& line : lines) list->addItem(DisplayPath(line));
@@ -92,15 +93,15 @@ QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState&
       closed_(std::move(closed)),
       pgw1_(std::move(control)) {
   setObjectName("frmQuick");
-  setWindowTitle("QuickWipe Bin");
+  setWindowTitle(Tr("QuickWipe Bin"));
   setAttribute(Qt::WA_DeleteOnClose);
   pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
 
-  auto* frame = new QGroupBox("QuickWipe Bin", this);
+  auto* frame = new QGroupBox(Tr("QuickWipe Bin"), this);
   frame->setObjectName("Frame1");
   drop_ = new QLabel(frame);
   drop_->setObjectName("imgDrop");
-  drop_->setAccessibleName("Drop area");
+  drop_->setAccessibleName(Tr("Drop area"));
   drop_->setPixmap(DropPicture(palette(), false, devicePixelRatioF()));
   drop_->setFixedSize(380, 67);
   drop_->setAcceptDrops(true);
@@ -108,12 +109,12 @@ QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState&
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("dialog-warning", 32, this));
-  auto* label1 = new QLabel(kBinWarning, this);
+  auto* label1 = new QLabel(Tr(kBinWarning), this);
   label1->setObjectName("Label1");
   label1->setWordWrap(true);
-  close_ = new QPushButton("&Close Bin", this);
+  close_ = new QPushButton(Tr("&Close Bin"), this);
   close_->setObjectName("cmdCancel");
-  close_->setAccessibleName("Close Bin");
+  close_->setAccessibleName(Tr("Close Bin"));
 
   status_bar_ = new QStatusBar(this);
   status_bar_->setObjectName("StatusBar1");
@@ -130,7 +131,7 @@ QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState&
   panel2_->setFixedWidth(140);
   pb1_ = new ProgressBarEx(panel2_);
   pb1_->setObjectName("pb1");
-  pb1_->setAccessibleName("Progress");
+  pb1_->setAccessibleName(Tr("Progress"));
   pb1_->SetPlain(prefs_.Settings.ProgressBarVisualStyles != 1);
   auto* panel2_layout = new QHBoxLayout(panel2_);
   panel2_layout->setContentsMargins(2, 2, 2, 2);
@@ -171,7 +172,7 @@ QString QuickWipeBin::statusText() const {
 
 void QuickWipeBin::SetStatusText(const QString& text) {
   panel1_->setText(text);
-  panel1_->setAccessibleName(text.isEmpty() ? QString("Status") : text);
+  panel1_->setAccessibleName(text.isEmpty() ? QString(Tr("Status")) : text);
 }
 
 void QuickWipeBin::ShowBinProgress(bool show) {
@@ -230,7 +231,7 @@ void QuickWipeBin::TakeDrop(const QStringList& paths) {
   bin_.QuickBinBusy = true;
   for (const QString& path : paths) {
     if (PathIsFolder(path)) {
-      quick_errors_.append(path + kFolderLeftAlone);
+      quick_errors_.append(path + Tr(kFolderLeftAlone));
     } else {
       quick_files_.append(path);
     }
@@ -248,7 +249,7 @@ void QuickWipeBin::ProcessDrop() {
       quick_errors_.append(path + " - " + PathFromBytes(pgw1_->LastErrorDescription()));
     }
   }
-  SetStatusText(quick_errors_.isEmpty() ? kLastSuccess : kLastErrors);
+  SetStatusText(quick_errors_.isEmpty() ? Tr(kLastSuccess) : Tr(kLastErrors));
   ShowBinProgress(false);
   drop_->setAcceptDrops(true);
   bin_.QuickBinBusy = false;
@@ -264,7 +265,7 @@ void QuickWipeBin::OnProgress(qint64 bytes, qint64 total, const QString& file) {
 }
 
 void QuickWipeBin::StatusPanelClicked() {
-  if (panel1_->text() != kLastErrors) return;
+  if (panel1_->text() != Tr(kLastErrors)) return;
   // Made anew for every click, so the list holds only the last drop's lines.
   QuickErrorsWindow errors(this, quick_errors_);
   errors.exec();

@@ -91,15 +91,16 @@ class QuickWipeBin final : public QWidget {
   bool drop_highlighted_ = false;
 };
 
-inline const char* kBinWarning =
+inline const char* kBinWarning = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The QuickWipe Bin allows you to drag and drop files from your file manager and have them "
     "wiped automatically for you.  This option should only be used by advanced users, as any "
-    "file dropped in this Bin will be permanently wiped and cannot be recovered.";
-inline const char* kLastSuccess = "Last Operation: Success";
-inline const char* kLastErrors = "Last Operation: Errors";
+    "file dropped in this Bin will be permanently wiped and cannot be recovered.");
+inline const char* kLastSuccess = QT_TRANSLATE_NOOP("Corvane", "Last Operation: Success");
+inline const char* kLastErrors = QT_TRANSLATE_NOOP("Corvane", "Last Operation: Errors");
 // The line of a dropped folder: the bin wipes files, and says so rather than
 // report a success while the folder stays.
-inline const char* kFolderLeftAlone =
-    " - a folder: the QuickWipe Bin wipes files only, so it was left alone";
+inline const char* kFolderLeftAlone = QT_TRANSLATE_NOOP(
+    "Corvane", " - a folder: the QuickWipe Bin wipes files only, so it was left alone");
 
 }  // namespace corvane

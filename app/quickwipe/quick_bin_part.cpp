@@ -5,6 +5,7 @@
 #include "purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "shredder_control.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -30,9 +31,10 @@ std::vector<std::pair<Command, std::function<void()>>> QuickBinPart::Commands() 
 
 void QuickBinPart::Toggle() {
   if (bin_.QuickBinBusy) {
-    prompt_.Ask(main_window_, "Operation",
-                "An operation is currently being performed.  The QuickWipe Bin cannot be closed.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(
+        main_window_, Tr("Operation"),
+        Tr("An operation is currently being performed.  The QuickWipe Bin cannot be closed."),
+        PromptIcon::Exclamation, PromptButtons::Ok);
     return;
   }
   if (bin_.QuickBinOpen && window_) {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -39,8 +40,8 @@ std::optional<AdministratorCommand> FindAdministratorCommand(const QString& prog
 
 QStringList AdministratorArguments(const AdministratorCommand& command, const QString& folder,
                                    int32_t passes) {
-  return {command.program, "--free-space",        "--trace", "--cancel-on-eof", "--quiet",
-          "-n",            QString::number(passes), "--",     folder};
+  return {command.program,         "--free-space", "--trace", "--cancel-on-eof", "--quiet", "-n",
+          QString::number(passes), "--",           folder};
 }
 
 TraceLine ReadTraceLine(const QByteArray& line) {
@@ -75,20 +76,20 @@ AdministratorOutcome OutcomeOf(int exitStatus, bool crashed, bool cancelRequeste
   if (cancelRequested || (!crashed && exitStatus == 126)) {
     outcome.end = End::Cancelled;
   } else if (crashed) {
-    outcome.error = "The wipe as administrator stopped unexpectedly.";
+    outcome.error = Tr("The wipe as administrator stopped unexpectedly.");
   } else if (exitStatus == 127) {
-    outcome.error = "Corvane was not allowed to wipe the free space as administrator.";
+    outcome.error = Tr("Corvane was not allowed to wipe the free space as administrator.");
     if (!said.isEmpty()) outcome.error += " (" + said + ")";
   } else if (exitStatus == 0 && ended && ended->ok) {
     outcome.end = End::Done;
     outcome.heldBack = ended->heldBack;
   } else if (exitStatus == 0) {
     // Never a success that the program did not state.
-    outcome.error = "The wipe as administrator ended without saying how it went.";
+    outcome.error = Tr("The wipe as administrator ended without saying how it went.");
   } else {
-    outcome.error = !said.isEmpty() ? said
-                                    : "The wipe as administrator failed (exit status " +
-                                          QString::number(exitStatus) + ").";
+    outcome.error = !said.isEmpty()
+                        ? said
+                        : Tr("The wipe as administrator failed (exit status %1).").arg(exitStatus);
   }
   return outcome;
 }
@@ -103,7 +104,7 @@ AdministratorOutcome AdministratorWipe::Run(const QString& folder, int32_t passe
   // another name, so it is refused rather than guessed.
   if (QFile::encodeName(folder) != PathBytes(folder)) {
     AdministratorOutcome refused;
-    refused.error = kAdministratorRefusedName;
+    refused.error = Tr(kAdministratorRefusedName);
     return refused;
   }
   QProcess process;

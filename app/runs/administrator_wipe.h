@@ -81,8 +81,9 @@ class AdministratorWipe final : public QObject {
 };
 
 // The texts of its messages.
-inline const char* kAdministratorRefusedName =
+inline const char* kAdministratorRefusedName = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The drive's name cannot be handed to another program exactly, so it was not wiped as "
-    "administrator.";
+    "administrator.");
 
 }  // namespace corvane

@@ -14,11 +14,12 @@
 #include <QVBoxLayout>
 
 #include "dialog_frame.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
 
-QRadioButton* Option(QWidget* owner, const char* name, const char* caption) {
+QRadioButton* Option(QWidget* owner, const char* name, const QString& caption) {
   auto* option = new QRadioButton(caption, owner);
   option->setObjectName(name);
   option->setAccessibleName(caption);
@@ -61,23 +62,23 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
                                  HelpRequests* help, bool offerAdministrator)
     : QDialog(owner), drives_(std::move(drives)) {
   setObjectName("frmDriveWipe");
-  setWindowTitle("Wipe Drive Free Space");
+  setWindowTitle(Tr("Wipe Drive Free Space"));
   SetFixedBorder(this);
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   image->setPixmap(IconFor(DriveIcon::HardDrive).pixmap(48, 48));
   auto* label1 = new QLabel(
-      "Choose the options for wiping the free space on a selected hard drive.  Note that large "
-      "drives and a high wipe security level can take some time.",
+      Tr("Choose the options for wiping the free space on a selected hard drive.  Note that large "
+         "drives and a high wipe security level can take some time."),
       this);
   label1->setObjectName("Label1");
   label1->setWordWrap(true);
-  auto* label2 = new QLabel("Drive:", this);
+  auto* label2 = new QLabel(Tr("Drive:"), this);
   label2->setObjectName("Label2");
   list_ = new QComboBox(this);
   list_->setObjectName("ICDrives");
-  list_->setAccessibleName("Drive");
+  list_->setAccessibleName(Tr("Drive"));
   list_->setMinimumWidth(300);
   label2->setBuddy(list_);
   for (const Drive& drive : drives_.drives) {
@@ -88,34 +89,35 @@ DriveWipeDialog::DriveWipeDialog(QWidget* owner, DriveList drives, int32_t wipeP
       QStandardItem* item = model->item(list_->count() - 1);
       item->setEnabled(false);
       item->setToolTip(
-          "Wiping free space needs a folder on this drive where you may create files.");
+          Tr("Wiping free space needs a folder on this drive where you may create files."));
     }
   }
 
-  auto* frame = new QGroupBox("Options", this);
+  auto* frame = new QGroupBox(Tr("Options"), this);
   frame->setObjectName("Frame1");
-  auto* label3 = new QLabel("Security Level:", frame);
+  auto* label3 = new QLabel(Tr("Security Level:"), frame);
   label3->setObjectName("Label3");
-  opt3_ = Option(frame, "opt3", "Level 3 Wiping (9 data writes per byte) - Strong Security");
-  opt5_ = Option(frame, "opt5", "Level 5 Wiping (15 data writes per byte)- Stronger Security");
-  opt7_ = Option(frame, "opt7", "Level 7 Wiping (21 data writes per byte) - Strongest Security");
+  opt3_ = Option(frame, "opt3", Tr("Level 3 Wiping (9 data writes per byte) - Strong Security"));
+  opt5_ = Option(frame, "opt5", Tr("Level 5 Wiping (15 data writes per byte)- Stronger Security"));
+  opt7_ =
+      Option(frame, "opt7", Tr("Level 7 Wiping (21 data writes per byte) - Strongest Security"));
   auto* label4 = new QLabel(
-      "It is strongly suggested that you do not perform other actions on the selected drive "
-      "while a wipe procedure is in progress.",
+      Tr("It is strongly suggested that you do not perform other actions on the selected drive "
+         "while a wipe procedure is in progress."),
       this);
   label4->setObjectName("Label4");
   label4->setWordWrap(true);
-  administrator_ = new QCheckBox("&Run as administrator", this);
+  administrator_ = new QCheckBox(Tr("&Run as administrator"), this);
   administrator_->setObjectName("chkAdministrator");
-  administrator_->setAccessibleName("Run as administrator");
+  administrator_->setAccessibleName(Tr("Run as administrator"));
   administrator_->setToolTip(
-      "Asks for the administrator's password, and also overwrites the space the file system "
-      "keeps for the administrator, which your own wipe cannot reach.");
+      Tr("Asks for the administrator's password, and also overwrites the space the file system "
+         "keeps for the administrator, which your own wipe cannot reach."));
   administrator_->setVisible(offerAdministrator);
 
-  ok_ = NamedButton(this, "cmdOK", "&OK");
-  auto* cancel = NamedButton(this, "cmdCancel", "&Cancel");
-  QPushButton* help_button = NamedButton(this, "cmdHelp", "&Help");
+  ok_ = NamedButton(this, "cmdOK", Tr("&OK"));
+  auto* cancel = NamedButton(this, "cmdCancel", Tr("&Cancel"));
+  QPushButton* help_button = NamedButton(this, "cmdHelp", Tr("&Help"));
   ConnectHelpButton(help_button, this, help, 10);
   ok_->setDefault(true);
 

@@ -12,6 +12,7 @@
 
 #include "mountinfo.h"
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -45,7 +46,7 @@ Drive KindOfBlockDevice(const QString& source, const QString& device, const QStr
   QString node = QFileInfo(link).canonicalFilePath();
   const QString name = node.isEmpty() ? source.section('/', -1) : node.section('/', -1);
   if (name.startsWith("fd") || source.startsWith("/dev/fd")) {
-    drive.label = "Floppy Drive";
+    drive.label = Tr("Floppy Drive");
     drive.icon = DriveIcon::Floppy;
     return drive;
   }
@@ -54,10 +55,10 @@ Drive KindOfBlockDevice(const QString& source, const QString& device, const QStr
   const bool removable = (!node.isEmpty() && ReadLine(node + "/removable") == "1") ||
                          node.contains("/usb") || node.contains("/mmc");
   if (removable) {
-    drive.label = "Removable Drive";
+    drive.label = Tr("Removable Drive");
     drive.icon = DriveIcon::Removable;
   } else {
-    drive.label = "Hard Drive";
+    drive.label = Tr("Hard Drive");
     drive.icon = DriveIcon::HardDrive;
   }
   return drive;
@@ -87,7 +88,7 @@ DriveList ListDrives(const QString& mountinfo, const QString& sysfs) {
     if (IsNeverOffered(type) || IsOptical(type, source)) continue;
     Drive drive;
     if (IsRemote(type)) {
-      drive.label = "Remote Drive";
+      drive.label = Tr("Remote Drive");
       drive.icon = DriveIcon::Remote;
       drive.device = device;
     } else if (source.startsWith("/dev/")) {
@@ -129,7 +130,7 @@ QString Drive::entryText(const QLocale& locale) const {
                " free";
     }
   }
-  if (!usable) entry += " - " + QString(kDriveNotUsable);
+  if (!usable) entry += " - " + Tr(kDriveNotUsable);
   return entry;
 }
 

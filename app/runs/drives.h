@@ -58,7 +58,7 @@ DriveProbe SystemDriveProbe();
 // hold the window): they stay usable with nothing more said.
 void ProbeDrives(DriveList& list, const DriveProbe& probe);
 
-inline const char* kDriveNotUsable = "you cannot create files here";
+inline const char* kDriveNotUsable = QT_TRANSLATE_NOOP("Corvane", "you cannot create files here");
 
 // The offered drives of `mountinfo` (the text of /proc/self/mountinfo), in
 // mount order, each file system once under its shortest mount point. Not

@@ -11,14 +11,15 @@
 #include "native_path.h"
 #include "progress_text.h"
 #include "purgewell_ctrl.h"
+#include "translation.h"
 #include "wipe_now_run.h"
 
 namespace corvane {
 
 QString FreeSpaceQuestion(const QString& drive) {
-  return "This operation will securely wipe the free space on drive " + drive +
-         ".  The operation can take some time for larger drives.\r\n\r\nAre you sure you wish to "
-         "continue?";
+  return Tr("This operation will securely wipe the free space on drive %1.  The operation can "
+            "take some time for larger drives.\r\n\r\nAre you sure you wish to continue?")
+      .arg(drive);
 }
 
 FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
@@ -56,19 +57,19 @@ FreeSpaceRun::FreeSpaceRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurg
 QString HeldBackMessage(const QString& drive, const QString& details, uint64_t heldBackBytes,
                         bool privileged, bool offerAdministrator) {
   QString text =
-      "The free space of drive " + drive +
-      " has been wiped, except for space the file system held back." + details +
-      "\r\nNot Overwritten:  " + GroupedNumber(static_cast<int64_t>(heldBackBytes / 1024)) +
-      " KB\r\n\r\nThe file system did not let the wipe write to this space (it keeps it "
-      "in reserve), so data of deleted files may remain there.";
+      Tr("The free space of drive %1 has been wiped, except for space the file system held "
+         "back.%2\r\nNot Overwritten:  %3 KB\r\n\r\nThe file system did not let the wipe "
+         "write to this space (it keeps it in reserve), so data of deleted files may remain "
+         "there.")
+          .arg(drive, details, GroupedNumber(static_cast<int64_t>(heldBackBytes / 1024)));
   if (!privileged && offerAdministrator) {
     text +=
-        "  Most of it is usually the space kept for the administrator, which a wipe as "
-        "administrator overwrites too.\r\n\r\nWipe the free space again as administrator?";
+        Tr("  Most of it is usually the space kept for the administrator, which a wipe as "
+           "administrator overwrites too.\r\n\r\nWipe the free space again as administrator?");
   } else if (!privileged) {
     text +=
-        "  Most of it is usually the space kept for the administrator: run the wipe as root to "
-        "overwrite that space too.";
+        Tr("  Most of it is usually the space kept for the administrator: run the wipe as root "
+           "to overwrite that space too.");
   }
   return text;
 }
@@ -127,7 +128,7 @@ void FreeSpaceRun::Run(bool asAdministrator) {
 void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
   const QString drive = DisplayPath(run_.WipeDrive);
   RunLock::Hold hold = run_lock_.Take(RunKind::FreeSpace);
-  if (ask && prompt_.Ask(main_window_, "Wipe Operation", FreeSpaceQuestion(drive),
+  if (ask && prompt_.Ask(main_window_, Tr("Wipe Operation"), FreeSpaceQuestion(drive),
                          PromptIcon::Question, PromptButtons::OkCancel,
                          PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
@@ -176,7 +177,7 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
   // did not raise as an event.
   if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
     run_.DriveWipeError = PathFromBytes(control_.LastErrorDescription());
-    if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = "The free space was not wiped.";
+    if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = Tr("The free space was not wiped.");
   }
 
   if (ok && !asAdministrator) held_back = seams_.heldBack();
@@ -188,42 +189,44 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
   const QString ended = seams_.now();
   if (elsewhere && seams_.notifier != nullptr) {
     seams_.notifier->Notify(
-        run_.CancelRequested             ? QString(kFreeSpaceCancelled)
-        : !run_.DriveWipeError.isEmpty() ? "An error was encountered wiping drive " + drive + "."
+        run_.CancelRequested ? Tr(kFreeSpaceCancelled)
+        : !run_.DriveWipeError.isEmpty()
+            ? Tr("An error was encountered wiping drive %1.").arg(drive)
         : held_back > 0
-            ? "Drive " + drive + " was wiped, except for space the file system kept back."
-            : "Drive " + drive + " has been successfully wiped.");
+            ? Tr("Drive %1 was wiped, except for space the file system kept back.").arg(drive)
+            : Tr("Drive %1 has been successfully wiped.").arg(drive));
   }
 
   if (run_.CancelRequested) {
-    prompt_.Ask(main_window_, "Cancelled", kFreeSpaceCancelled, PromptIcon::Information,
+    prompt_.Ask(main_window_, Tr("Cancelled"), Tr(kFreeSpaceCancelled), PromptIcon::Information,
                 PromptButtons::Ok);
   } else if (!run_.DriveWipeError.isEmpty()) {
-    prompt_.Ask(main_window_, "Error",
-                "An error was encountered wiping drive " + drive +
-                    ".\r\n\r\nError Details: " + run_.DriveWipeError,
+    prompt_.Ask(main_window_, Tr("Error"),
+                Tr("An error was encountered wiping drive %1.\r\n\r\nError Details: %2")
+                    .arg(drive, run_.DriveWipeError),
                 PromptIcon::Information, PromptButtons::Ok);
   } else {
     const QString details =
-        "\r\n\r\nDetails:\r\n\r\nWipe Started:  " + started + "\r\nWipe Ended:  " + ended +
-        "\r\nSecurity Level:  " + QString::number(run_.WipeDrivePasses) +
-        "\r\nFree Space Wiped:  " + GroupedNumber(handlers_.freeSpaceTotalKB()) + " KB";
+        Tr("\r\n\r\nDetails:\r\n\r\nWipe Started:  %1\r\nWipe Ended:  %2\r\nSecurity "
+           "Level:  %3\r\nFree Space Wiped:  %4 KB")
+            .arg(started, ended, QString::number(run_.WipeDrivePasses),
+                 GroupedNumber(handlers_.freeSpaceTotalKB()));
     if (held_back > 0 && !privileged && administrator_) {
       // Never "successfully wiped" while part of the free space was not
       // reached; what root may reach is offered, No the default.
-      if (prompt_.Ask(main_window_, "Free Space Wipe",
+      if (prompt_.Ask(main_window_, Tr("Free Space Wipe"),
                       HeldBackMessage(drive, details, held_back, false, true),
                       PromptIcon::Exclamation, PromptButtons::YesNo,
                       PromptAnswer::No) == PromptAnswer::Yes) {
         RunOnce(true, false);
       }
     } else if (held_back > 0) {
-      prompt_.Ask(main_window_, "Free Space Wipe",
-                  HeldBackMessage(drive, details, held_back, privileged),
-                  PromptIcon::Exclamation, PromptButtons::Ok);
+      prompt_.Ask(main_window_, Tr("Free Space Wipe"),
+                  HeldBackMessage(drive, details, held_back, privileged), PromptIcon::Exclamation,
+                  PromptButtons::Ok);
     } else {
-      prompt_.Ask(main_window_, "Free Space Wipe Complete",
-                  "Drive " + drive + " has been successfully wiped." + details,
+      prompt_.Ask(main_window_, Tr("Free Space Wipe Complete"),
+                  Tr("Drive %1 has been successfully wiped.").arg(drive) + details,
                   PromptIcon::Information, PromptButtons::Ok);
     }
   }

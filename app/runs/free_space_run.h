@@ -90,7 +90,8 @@ class FreeSpaceRun {
 
 // The texts of the run's messages.
 QString FreeSpaceQuestion(const QString& drive);
-inline const char* kFreeSpaceCancelled = "The drive wipe operation was cancelled.";
+inline const char* kFreeSpaceCancelled =
+    QT_TRANSLATE_NOOP("Corvane", "The drive wipe operation was cancelled.");
 // The message of a wipe the file system kept from part of the free space;
 // `offerAdministrator`: it ends in the question whether to wipe again as
 // administrator.

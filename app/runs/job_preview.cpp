@@ -4,6 +4,7 @@
 
 #include "native_path.h"
 #include "platform.h"
+#include "translation.h"
 #include "walk_preview.h"
 
 namespace corvane {
@@ -28,8 +29,9 @@ QString Count(int64_t n, const QLocale& locale) {
   return grouped.toString(static_cast<qlonglong>(n));
 }
 
+// "1 file", "2 files": the words translated as the count needs them.
 QString Plural(int64_t n, const char* one, const char* many, const QLocale& locale) {
-  return Count(n, locale) + " " + (n == 1 ? one : many);
+  return Tr("%1 %2").arg(Count(n, locale), Tr(n == 1 ? one : many));
 }
 
 }  // namespace
@@ -82,15 +84,25 @@ JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick
 }
 
 QString PreviewTotals(const JobPreview& preview, const QLocale& locale) {
-  QString text = Plural(preview.files, "file", "files", locale) + " (" +
-                 locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat) +
-                 ") will be destroyed";
+  QString text =
+      Tr("%1 (%2) will be destroyed")
+          .arg(Plural(preview.files, QT_TRANSLATE_NOOP("Corvane", "file"),
+                      QT_TRANSLATE_NOOP("Corvane", "files"), locale),
+               locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat));
   QStringList removed;
-  if (preview.others > 0) removed << Plural(preview.others, "other entry", "other entries", locale);
-  if (preview.folders > 0) removed << Plural(preview.folders, "folder", "folders", locale);
-  if (!removed.isEmpty()) text += ", " + removed.join(" and ") + " removed";
+  if (preview.others > 0) {
+    removed << Plural(preview.others, QT_TRANSLATE_NOOP("Corvane", "other entry"),
+                      QT_TRANSLATE_NOOP("Corvane", "other entries"), locale);
+  }
+  if (preview.folders > 0) {
+    removed << Plural(preview.folders, QT_TRANSLATE_NOOP("Corvane", "folder"),
+                      QT_TRANSLATE_NOOP("Corvane", "folders"), locale);
+  }
+  if (!removed.isEmpty()) text += Tr(", %1 removed").arg(removed.join(Tr(" and ")));
   if (preview.kept > 0) {
-    text += "; " + Plural(preview.kept, "item is", "items are", locale) + " kept";
+    text += Tr("; %1 kept")
+                .arg(Plural(preview.kept, QT_TRANSLATE_NOOP("Corvane", "item is"),
+                            QT_TRANSLATE_NOOP("Corvane", "items are"), locale));
   }
   return text + ".";
 }
@@ -118,8 +130,10 @@ QByteArray PreviewListing(const JobPreview& preview, const QLocale& locale) {
 }
 
 QString WipeQuestionTotals(const JobPreview& preview, const QLocale& locale) {
-  return "This run will destroy " + Plural(preview.files, "file", "files", locale) + " (" +
-         locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat) + ").";
+  return Tr("This run will destroy %1 (%2).")
+      .arg(Plural(preview.files, QT_TRANSLATE_NOOP("Corvane", "file"),
+                  QT_TRANSLATE_NOOP("Corvane", "files"), locale),
+           locale.formattedDataSize(preview.bytes, 2, QLocale::DataSizeTraditionalFormat));
 }
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "data_files.h"
 #include "dialog_frame.h"
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -48,8 +49,10 @@ class PreviewModel final : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kTitles[] = {"Action", "Size", "Path", "Why kept"};
-    return QString(kTitles[section]);
+    static const char* const kTitles[] = {
+        QT_TRANSLATE_NOOP("Corvane", "Action"), QT_TRANSLATE_NOOP("Corvane", "Size"),
+        QT_TRANSLATE_NOOP("Corvane", "Path"), QT_TRANSLATE_NOOP("Corvane", "Why kept")};
+    return Tr(kTitles[section]);
   }
 
  private:
@@ -62,23 +65,24 @@ class PreviewModel final : public QAbstractTableModel {
 QString PreviewFateText(PreviewFate fate) {
   switch (fate) {
     case PreviewFate::Destroy:
-      return "Destroyed";
+      return Tr("Destroyed");
     case PreviewFate::RemoveEntry:
-      return "Removed";
+      return Tr("Removed");
     case PreviewFate::RemoveFolder:
-      return "Folder removed";
+      return Tr("Folder removed");
     case PreviewFate::Keep:
       break;
   }
-  return "Kept";
+  return Tr("Kept");
 }
 
 PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
     : QDialog(owner), prompt_(prompt), preview_(std::move(preview)) {
   setObjectName("frmPreview");
-  setWindowTitle("Preview");
+  setWindowTitle(Tr("Preview"));
   auto* intro = new QLabel(
-      "A Wipe Now run of this job would destroy the following.  Nothing has been changed.", this);
+      Tr("A Wipe Now run of this job would destroy the following.  Nothing has been changed."),
+      this);
   intro->setObjectName("lblIntro");
   intro->setWordWrap(true);
   totals_ = new QLabel(PreviewTotals(preview_), this);
@@ -87,7 +91,7 @@ PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
   totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   list_ = new QTableView(this);
   list_->setObjectName("lvEntries");
-  list_->setAccessibleName("Entries the run would destroy");
+  list_->setAccessibleName(Tr("Entries the run would destroy"));
   list_->setModel(new PreviewModel(preview_, list_));
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,8 +105,8 @@ PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
   header->setSectionResizeMode(2, QHeaderView::Stretch);
   header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   list_->setTextElideMode(Qt::ElideMiddle);
-  QPushButton* save = NamedButton(this, "cmdSave", "&Save List...");
-  QPushButton* close = NamedButton(this, "cmdClose", "&Close");
+  QPushButton* save = NamedButton(this, "cmdSave", Tr("&Save List..."));
+  QPushButton* close = NamedButton(this, "cmdClose", Tr("&Close"));
   close->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(intro);
@@ -118,10 +122,11 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::SaveList() {
   const QString path =
-      prompt_.SaveTextPath(this, "Save List", QDir::homePath() + "/Corvane preview.txt");
+      prompt_.SaveTextPath(this, Tr("Save List"), QDir::homePath() + "/Corvane preview.txt");
   if (path.isEmpty()) return;
   if (!WriteWholeFile(path, PreviewListing(preview_))) {
-    prompt_.Ask(this, "Save List", "The list could not be saved to " + DisplayPath(path) + ".",
+    prompt_.Ask(this, Tr("Save List"),
+                Tr("The list could not be saved to %1.").arg(DisplayPath(path)),
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -46,11 +47,11 @@ QString TimeLine(int64_t elapsedMs, double fractionDone, int64_t fileNumber, int
   QString line;
   if (fileCount > 0) {
     const int64_t n = std::clamp<int64_t>(fileNumber, 1, fileCount);
-    line = "File " + GroupedNumber(n, locale) + " of " + GroupedNumber(fileCount, locale) + ", ";
+    line = Tr("File %1 of %2, ").arg(GroupedNumber(n, locale), GroupedNumber(fileCount, locale));
   }
-  line += FormatDuration(elapsedMs / 1000) + " elapsed";
+  line += Tr("%1 elapsed").arg(FormatDuration(elapsedMs / 1000));
   if (const std::optional<int64_t> left = SecondsLeft(elapsedMs, fractionDone)) {
-    line += ", about " + FormatDuration(*left) + " left";
+    line += Tr(", about %1 left").arg(FormatDuration(*left));
   }
   return line;
 }
@@ -59,8 +60,9 @@ ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, cons
                              int64_t filesProcessed, int64_t totalFileCount,
                              const QLocale& locale) {
   ProgressView view;
-  view.status = "Processed " + GroupedNumber(bytesProcessed, locale) + " bytes of " +
-                GroupedNumber(totalFileSize, locale) + " of " + DisplayPath(fileName) + "...";
+  view.status = Tr("Processed %1 bytes of %2 of %3...")
+                    .arg(GroupedNumber(bytesProcessed, locale),
+                         GroupedNumber(totalFileSize, locale), DisplayPath(fileName));
   int current = 0;
   if (totalFileSize != 0) {
     current = PercentOf(bytesProcessed, totalFileSize);
@@ -72,7 +74,7 @@ ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, cons
   }
   // More files can end than were counted (they appeared during the run).
   view.overall = std::clamp(overall, 0, 100);
-  view.title = QString::number(view.overall) + "% - Wipe Operation";
+  view.title = Tr("%1% - Wipe Operation").arg(view.overall);
   return view;
 }
 

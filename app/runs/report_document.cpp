@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "product_logo.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -73,7 +74,7 @@ void WalkLines(const ReportDocument& document, OnLine onLine, OnHeading onHeadin
 ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const QImage& logo) {
   const QString job = report.jobName.isEmpty() ? QString(kUntitledJob) : report.jobName;
   ReportDocument document;
-  document.title = "Corvane Report - " + job;
+  document.title = Tr("Corvane Report - %1").arg(job);
   document.fontSize = fontSize;
   document.logo = logo;
   auto text = [&document](const QString& t, bool bold = false) {
@@ -81,20 +82,20 @@ ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const
   };
   document.blocks.push_back({ReportBlock::Kind::Logo, {}, false, 0});
   text("\r\n\r\n\r\n");
-  text("Corvane Report - " + job + " - " + report.runTime + "\r\n", true);
+  text(Tr("Corvane Report - %1 - %2").arg(job, report.runTime) + "\r\n", true);
   struct Section {
-    const char* heading;
+    QString heading;
     QRgb fill;
     const QStringList& entries;
-    const char* empty;
+    QString empty;
   };
   const Section sections[] = {
-      {"Folders Included In Operation:", kHeadingBlue, report.folders,
-       "No folders were included in current operation."},
-      {"Individual Files Included In Operation:", kHeadingBlue, report.files,
-       "No individual files were included in current operation."},
-      {"Errors During Operation:", kHeadingRed, report.errors,
-       "No errors were encountered in current operation."},
+      {Tr("Folders Included In Operation:"), kHeadingBlue, report.folders,
+       Tr("No folders were included in current operation.")},
+      {Tr("Individual Files Included In Operation:"), kHeadingBlue, report.files,
+       Tr("No individual files were included in current operation.")},
+      {Tr("Errors During Operation:"), kHeadingRed, report.errors,
+       Tr("No errors were encountered in current operation.")},
   };
   for (const Section& section : sections) {
     document.blocks.push_back({ReportBlock::Kind::Heading, section.heading, true, section.fill});

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "data_files.h"
+#include "native_path.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -36,45 +38,45 @@ ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument docume
       pdf_folder_(std::move(pdfFolder)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName("frmPrintReport");
-  setWindowTitle("Corvane Report");
+  setWindowTitle(Tr("Corvane Report"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinMaxButtonsHint);
   printer_->setFullPage(true);
   printer_->setPageSize(document_.paper);
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
   preview_->setObjectName("VS1");
-  preview_->setAccessibleName("Report preview");
+  preview_->setAccessibleName(Tr("Report preview"));
   connect(preview_, &QPrintPreviewWidget::paintRequested, this,
           [this](QPrinter* printer) { PaintReport(document_, *printer); });
 
   auto* bar = new QToolBar(this);
   bar->setObjectName("tbReport");
-  bar->setAccessibleName("Report tools");
-  connect(Tool(bar, "cmdFirstPage", "First Page", "go-first"), &QAction::triggered, preview_,
+  bar->setAccessibleName(Tr("Report tools"));
+  connect(Tool(bar, "cmdFirstPage", Tr("First Page"), "go-first"), &QAction::triggered, preview_,
           [this] { preview_->setCurrentPage(1); });
-  connect(Tool(bar, "cmdPreviousPage", "Previous Page", "go-previous"), &QAction::triggered,
+  connect(Tool(bar, "cmdPreviousPage", Tr("Previous Page"), "go-previous"), &QAction::triggered,
           preview_, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
   page_label_ = new QLabel(bar);
   page_label_->setObjectName("lblPage");
   page_label_->setContentsMargins(6, 0, 6, 0);
   bar->addWidget(page_label_);
-  connect(Tool(bar, "cmdNextPage", "Next Page", "go-next"), &QAction::triggered, preview_,
+  connect(Tool(bar, "cmdNextPage", Tr("Next Page"), "go-next"), &QAction::triggered, preview_,
           [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-  connect(Tool(bar, "cmdLastPage", "Last Page", "go-last"), &QAction::triggered, preview_,
+  connect(Tool(bar, "cmdLastPage", Tr("Last Page"), "go-last"), &QAction::triggered, preview_,
           [this] { preview_->setCurrentPage(preview_->pageCount()); });
   bar->addSeparator();
-  connect(Tool(bar, "cmdZoomOut", "Zoom Out", "zoom-out"), &QAction::triggered, preview_,
+  connect(Tool(bar, "cmdZoomOut", Tr("Zoom Out"), "zoom-out"), &QAction::triggered, preview_,
           [this] { preview_->zoomOut(); });
-  connect(Tool(bar, "cmdZoomIn", "Zoom In", "zoom-in"), &QAction::triggered, preview_,
+  connect(Tool(bar, "cmdZoomIn", Tr("Zoom In"), "zoom-in"), &QAction::triggered, preview_,
           [this] { preview_->zoomIn(); });
-  connect(Tool(bar, "cmdFitWidth", "Fit Width", "zoom-fit-width"), &QAction::triggered, preview_,
-          [this] { preview_->fitToWidth(); });
-  connect(Tool(bar, "cmdWholePage", "Whole Page", "zoom-fit-best"), &QAction::triggered, preview_,
-          [this] { preview_->fitInView(); });
+  connect(Tool(bar, "cmdFitWidth", Tr("Fit Width"), "zoom-fit-width"), &QAction::triggered,
+          preview_, [this] { preview_->fitToWidth(); });
+  connect(Tool(bar, "cmdWholePage", Tr("Whole Page"), "zoom-fit-best"), &QAction::triggered,
+          preview_, [this] { preview_->fitInView(); });
   bar->addSeparator();
-  QAction* print = Tool(bar, "cmdPrint", "&Print...", "document-print");
+  QAction* print = Tool(bar, "cmdPrint", Tr("&Print..."), "document-print");
   connect(print, &QAction::triggered, this, &ReportWindow::Print);
-  QAction* pdf = Tool(bar, "cmdSavePdf", "Save as &PDF...", "document-save-as");
+  QAction* pdf = Tool(bar, "cmdSavePdf", Tr("Save as &PDF..."), "document-save-as");
   connect(pdf, &QAction::triggered, this, &ReportWindow::SaveAsPdf);
   // Navigation and zoom as icons (their names in tool tips), the two commands
   // that leave the window with their captions.
@@ -120,7 +122,7 @@ int ReportWindow::currentPage() const {
 }
 
 void ReportWindow::PageChanged() {
-  page_label_->setText(QString("Page %1 of %2").arg(preview_->currentPage()).arg(pageCount()));
+  page_label_->setText(QString(Tr("Page %1 of %2")).arg(preview_->currentPage()).arg(pageCount()));
 }
 
 void ReportWindow::Print() {
@@ -129,13 +131,13 @@ void ReportWindow::Print() {
   printer.setPageSize(document_.paper);  // the user may choose another in the dialog
   if (!prompt_.ChoosePrinter(this, printer)) return;
   if (!PaintReport(document_, printer)) {
-    prompt_.Ask(this, "Print", "The report could not be printed.", PromptIcon::Exclamation,
+    prompt_.Ask(this, Tr("Print"), Tr("The report could not be printed."), PromptIcon::Exclamation,
                 PromptButtons::Ok);
   }
 }
 
 void ReportWindow::SaveAsPdf() {
-  const QString path = prompt_.SavePdfPath(this, "Save as PDF", pdf_folder_ + "Report.pdf");
+  const QString path = prompt_.SavePdfPath(this, Tr("Save as PDF"), pdf_folder_ + "Report.pdf");
   if (path.isEmpty()) return;
   // Painted in memory, then written as a private file (it lists what was wiped).
   QByteArray pdf;
@@ -151,7 +153,8 @@ void ReportWindow::SaveAsPdf() {
     ok = PaintReport(document_, writer);
   }
   if (!ok || !WriteWholeFile(path, pdf)) {
-    prompt_.Ask(this, "Save as PDF", "The report could not be saved as " + path + ".",
+    prompt_.Ask(this, Tr("Save as PDF"),
+                Tr("The report could not be saved as %1.").arg(DisplayPath(path)),
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "translation.h"
+
 namespace corvane {
 
 RunHandlers::RunHandlers(RunState& run) : run_(run) {
@@ -56,16 +58,17 @@ void RunHandlers::Error(int code, const QString& description) {
 FreeSpaceView RunHandlers::FreeSpaceProgress(int percentage, int64_t kbCleared,
                                              int64_t totalFreeSpaceKB, const QLocale& locale) {
   free_space_total_kb_ = totalFreeSpaceKB;
-  const QString suffix = "% - Wipe Drive Free Space (" + run_.WipeDrive + ")";
+  const QString title = Tr("%1% - Wipe Drive Free Space (%2)");
   FreeSpaceView view;
   if (percentage <= 100) {
     if (kbCleared != 0) {
-      view.status = "Wiped " + GroupedNumber(kbCleared, locale) + " KB of " +
-                    GroupedNumber(totalFreeSpaceKB, locale) + " KB...";
+      view.status =
+          Tr("Wiped %1 KB of %2 KB...")
+              .arg(GroupedNumber(kbCleared, locale), GroupedNumber(totalFreeSpaceKB, locale));
     }
     // The control never reports less than 0; a bar keeps to its range anyway.
     view.bar = percentage < 0 ? 0 : percentage;
-    view.title = QString::number(percentage) + suffix;
+    view.title = title.arg(QString::number(percentage), run_.WipeDrive);
     const int64_t elapsed = Elapsed();
     if (elapsed >= 0) {
       view.time = TimeLine(elapsed,
@@ -75,9 +78,9 @@ FreeSpaceView RunHandlers::FreeSpaceProgress(int percentage, int64_t kbCleared,
                            0, 0, locale);
     }
   } else {
-    view.status = QString(kDriveContentsChanged) + QString::number(percentage) + "%...";
+    view.status = Tr(kDriveContentsChanged) + QString::number(percentage) + "%...";
     view.bar = 100;
-    view.title = "100" + suffix;
+    view.title = title.arg(QString::number(100), run_.WipeDrive);
   }
   return view;
 }

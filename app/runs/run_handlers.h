@@ -68,8 +68,9 @@ class RunHandlers {
   int64_t free_space_total_kb_ = 0;
 };
 
-inline const char* kDriveContentsChanged =
+inline const char* kDriveContentsChanged = QT_TRANSLATE_NOOP(
+    "Corvane",
     "Drive contents changed.  Now including any additional free space in the wipe operation.  "
-    "Please wait...";
+    "Please wait...");
 
 }  // namespace corvane

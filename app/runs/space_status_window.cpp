@@ -9,6 +9,7 @@
 
 #include "status_window.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -16,28 +17,27 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOpera
                                      RunState& run, bool plainBars)
     : RunProgressWindow(owner, prompt, std::move(cancel), run) {
   setObjectName("frmSpaceStatus");
-  setWindowTitle("Wipe Drive Free Space");
+  setWindowTitle(Tr("Wipe Drive Free Space"));
   setFont(QFont("Tahoma", font().pointSize()));
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
-  image->setPixmap(
-      ThemedPixmap("drive-harddisk", 48, this));
-  auto* frame = new QGroupBox("Operation Status", this);
+  image->setPixmap(ThemedPixmap("drive-harddisk", 48, this));
+  auto* frame = new QGroupBox(Tr("Operation Status"), this);
   frame->setObjectName("Frame1");
   bar_ = new ProgressBarEx(frame);
   bar_->setObjectName("pbCurrent");
-  bar_->setAccessibleName("Free space wiped");
+  bar_->setAccessibleName(Tr("Free space wiped"));
   bar_->SetPlain(plainBars);
-  status_ = new QLabel("Preparing free space wipe operation...", frame);
+  status_ = new QLabel(Tr("Preparing free space wipe operation..."), frame);
   status_->setObjectName("lblStatus");
   status_->setWordWrap(true);
   status_->setMinimumWidth(420);
   time_ = new QLabel(frame);
   time_->setObjectName("lblTime");
-  auto* cancel_button = new QPushButton("Cancel Operation", this);
+  auto* cancel_button = new QPushButton(Tr("Cancel Operation"), this);
   cancel_button->setObjectName("cmdCancel");
-  cancel_button->setAccessibleName("Cancel Operation");
+  cancel_button->setAccessibleName(Tr("Cancel Operation"));
   cancel_button->setAutoDefault(false);
 
   auto* inner = new QVBoxLayout(frame);

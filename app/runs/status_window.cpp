@@ -12,33 +12,35 @@
 #include "elided_label.h"
 #include "product_logo.h"
 #include "purgewell_ctrl.h"
+#include "translation.h"
 
 namespace corvane {
 
 StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                            RunState& run, bool plainBars)
-    : RunProgressWindow(owner, prompt, [&control] { control.CancelCurrentOperation(); }, run) {
+    : RunProgressWindow(
+          owner, prompt, [&control] { control.CancelCurrentOperation(); }, run) {
   setObjectName("frmStatus");
-  setWindowTitle("Wipe Operation");
+  setWindowTitle(Tr("Wipe Operation"));
   setFont(QFont("Tahoma", font().pointSize()));
 
   auto* image = new QLabel(this);
   image->setObjectName("Image1");
   // The shredder, as on Wipe Now's button.
   image->setPixmap(ProductPixmap(48, devicePixelRatioF()));
-  auto* frame = new QGroupBox("Operation Status", this);
+  auto* frame = new QGroupBox(Tr("Operation Status"), this);
   frame->setObjectName("Frame1");
-  auto* label2 = new QLabel("Current Item", frame);
+  auto* label2 = new QLabel(Tr("Current Item"), frame);
   label2->setObjectName("Label2");
   current_ = new ProgressBarEx(frame);
   current_->setObjectName("pbCurrent");
-  current_->setAccessibleName("Current Item");
-  auto* label3 = new QLabel("Overall Items", frame);
+  current_->setAccessibleName(Tr("Current Item"));
+  auto* label3 = new QLabel(Tr("Overall Items"), frame);
   label3->setObjectName("Label3");
   overall_ = new ProgressBarEx(frame);
   overall_->setObjectName("pbOverall");
-  overall_->setAccessibleName("Overall Items");
-  status_ = new ElidedLabel("Preparing wipe operation...please wait...", frame);
+  overall_->setAccessibleName(Tr("Overall Items"));
+  status_ = new ElidedLabel(Tr("Preparing wipe operation...please wait..."), frame);
   status_->setObjectName("lblStatus");
   // One line that never resizes the window: a new text for every event of a
   // tree of small files must not cost a layout of the whole window.
@@ -49,9 +51,9 @@ StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewell
   time_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label2->setBuddy(current_);
   label3->setBuddy(overall_);
-  cancel_ = new QPushButton("Cancel Operation", this);
+  cancel_ = new QPushButton(Tr("Cancel Operation"), this);
   cancel_->setObjectName("cmdCancel");
-  cancel_->setAccessibleName("Cancel Operation");
+  cancel_->setAccessibleName(Tr("Cancel Operation"));
   cancel_->setAutoDefault(false);
   if (plainBars) {
     current_->SetPlain(true);
@@ -100,14 +102,14 @@ void StatusWindow::ShowCreatingReport() {
   cancel_->setEnabled(false);
   current_->SetPosition(0);
   overall_->SetPosition(0);
-  status_->setText(kCreatingReport);
+  status_->setText(Tr(kCreatingReport));
   status_->repaint();
 }
 
 bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel, RunState& run) {
   // Going on is the safe answer: a stray Enter must not change the run.
-  if (prompt.Ask(owner, "Cancel", kCancelQuestion, PromptIcon::Question, PromptButtons::YesNo,
-                 PromptAnswer::No) == PromptAnswer::No) {
+  if (prompt.Ask(owner, Tr("Cancel"), Tr(kCancelQuestion), PromptIcon::Question,
+                 PromptButtons::YesNo, PromptAnswer::No) == PromptAnswer::No) {
     return false;
   }
   cancel();

@@ -93,7 +93,8 @@ class StatusWindow final : public RunProgressWindow {
   QPushButton* cancel_;
 };
 
-inline const char* kCancelQuestion = "Cancel the current operation?";
-inline const char* kCreatingReport = "Creating Report Data...Please Wait...";
+inline const char* kCancelQuestion = QT_TRANSLATE_NOOP("Corvane", "Cancel the current operation?");
+inline const char* kCreatingReport =
+    QT_TRANSLATE_NOOP("Corvane", "Creating Report Data...Please Wait...");
 
 }  // namespace corvane

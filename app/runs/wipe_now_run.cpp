@@ -22,6 +22,7 @@
 #include "quoted_lines.h"
 #include "report_data.h"
 #include "report_window.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -176,17 +177,16 @@ void WipeNowRun::Run() {
   hold_ = run_lock_.Take(RunKind::WipeNow);
   // 1, 2: which rows still exist.
   if (!CheckExistence()) {
-    prompt_.Ask(main_window_, "No Items Found", kNoItemsFound, PromptIcon::Information,
+    prompt_.Ask(main_window_, Tr("No Items Found"), Tr(kNoItemsFound), PromptIcon::Information,
                 PromptButtons::Ok);
     return;
   }
   // 3: once, with Cancel as the default: a stray Enter must destroy nothing.
   // The question says what the run will destroy, found as the run will walk.
   const JobPreview preview = PreviewJob(rows_, [this] { Yield(); });
-  if (prompt_.Ask(main_window_, "Wipe Operation",
-                  QString(kWipeQuestion) + "\n\n" + WipeQuestionTotals(preview),
-                  PromptIcon::Question, PromptButtons::OkCancel,
-                  PromptAnswer::Cancel) != PromptAnswer::Ok) {
+  if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
+                  Tr(kWipeQuestion) + "\n\n" + WipeQuestionTotals(preview), PromptIcon::Question,
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
   }
   // 4 to 7.
@@ -250,19 +250,19 @@ void WipeNowRun::Run() {
   main_window_->show();
   hold_.Release();  // paths handed over meanwhile are taken after the last message
   if (elsewhere && seams_.notifier != nullptr) {
-    seams_.notifier->Notify(written != 0           ? kReportNotSavedNotice
-                            : run_.CancelRequested ? kWipeCancelledNotice
-                                                   : kWipeCompleteNotice);
+    seams_.notifier->Notify(written != 0           ? Tr(kReportNotSavedNotice)
+                            : run_.CancelRequested ? Tr(kWipeCancelledNotice)
+                                                   : Tr(kWipeCompleteNotice));
   }
   if (written != 0) {
     // An older report must never be presented as this run's.
-    prompt_.Ask(main_window_, "Error", QString(kReportNotSaved) + "\r\n\r\n" + SystemText(written),
+    prompt_.Ask(main_window_, Tr("Error"), Tr(kReportNotSaved) + "\r\n\r\n" + SystemText(written),
                 PromptIcon::Exclamation, PromptButtons::Ok);
     return;
   }
-  if (prompt_.Ask(main_window_, "Wipe Operation",
-                  run_.CancelRequested ? kWipeCancelled : kWipeComplete, PromptIcon::Question,
-                  PromptButtons::YesNo) != PromptAnswer::No) {
+  if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
+                  run_.CancelRequested ? Tr(kWipeCancelled) : Tr(kWipeComplete),
+                  PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::No) {
     report_.Show(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
   }
 }
@@ -287,7 +287,7 @@ void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt,
   const QString path = app.ReportFolder() + "Report.dat";
   const QFileInfo info(path);
   if (info.isFile() && !info.isHidden() && report.Show(owner, prompt, path, fontSize)) return;
-  prompt.Ask(owner, "No Report", kNoReport, PromptIcon::Information, PromptButtons::Ok);
+  prompt.Ask(owner, Tr("No Report"), Tr(kNoReport), PromptIcon::Information, PromptButtons::Ok);
 }
 
 }  // namespace corvane

@@ -96,26 +96,34 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
 void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize,
                     LoadedReport& report);
 
-inline const char* kNoItemsFound =
+inline const char* kNoItemsFound = QT_TRANSLATE_NOOP(
+    "Corvane",
     "All listed items in your current Job were not found at their defined locations and may "
-    "have been previously wiped.  The wipe operation cannot continue.";
-inline const char* kWipeQuestion =
+    "have been previously wiped.  The wipe operation cannot continue.");
+inline const char* kWipeQuestion = QT_TRANSLATE_NOOP(
+    "Corvane",
     "This operation will securely wipe all available files and based on the settings, available "
     "folders contents as well.  Once the wipe operation is complete, the files will not be "
-    "recoverable.\r\n\r\nAre you sure you wish to continue?";
-inline const char* kWipeComplete =
+    "recoverable.\r\n\r\nAre you sure you wish to continue?");
+inline const char* kWipeComplete = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The wipe operation is now complete.\r\n\r\nDo you wish to review the report for the current "
-    "operation?";
-inline const char* kWipeCancelled =
+    "operation?");
+inline const char* kWipeCancelled = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The wipe operation was cancelled so all items may not have been completely processed.  You "
     "can review the report for more details.\r\n\r\nDo you wish to review the report for the "
-    "current operation?";
+    "current operation?");
 // What a desktop notification says of a run's end.
-inline const char* kWipeCompleteNotice = "The wipe operation is now complete.";
-inline const char* kWipeCancelledNotice = "The wipe operation was cancelled.";
-inline const char* kReportNotSavedNotice =
-    "The wipe operation has ended, but its report could not be saved.";
-inline const char* kReportNotSaved = "The report of this wipe operation could not be saved.";
-inline const char* kNoReport = "There is no report available to view at this time.";
+inline const char* kWipeCompleteNotice =
+    QT_TRANSLATE_NOOP("Corvane", "The wipe operation is now complete.");
+inline const char* kWipeCancelledNotice =
+    QT_TRANSLATE_NOOP("Corvane", "The wipe operation was cancelled.");
+inline const char* kReportNotSavedNotice = QT_TRANSLATE_NOOP(
+    "Corvane", "The wipe operation has ended, but its report could not be saved.");
+inline const char* kReportNotSaved =
+    QT_TRANSLATE_NOOP("Corvane", "The report of this wipe operation could not be saved.");
+inline const char* kNoReport =
+    QT_TRANSLATE_NOOP("Corvane", "There is no report available to view at this time.");
 
 }  // namespace corvane

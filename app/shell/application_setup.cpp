@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "product_logo.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -16,6 +17,8 @@ void SetUpApplication(const QString& name) {
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
     QIcon::setFallbackThemeName("Adwaita");
   }
+  // The user's language, for as long as the program runs.
+  static Translations translations = InstallTranslations(QLocale::system());
 }
 
 }  // namespace corvane

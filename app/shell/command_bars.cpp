@@ -11,10 +11,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "data_files.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -52,7 +53,7 @@ int TwipsToPixels(int twips, int dpi) {
 
 CommandBars::CommandBars(QMainWindow* window) : QObject(window), window_(window) {
   window_->menuBar()->setObjectName("MenuBar1");
-  tool_bar_ = window_->addToolBar("Tool Bar");
+  tool_bar_ = window_->addToolBar(Tr("Tool Bar"));
   tool_bar_->setObjectName("ToolBar1");
   tool_bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   tool_bar_->setIconSize(QSize(32, 32));
@@ -69,10 +70,11 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
                         const std::function<QIcon(const QString&)>& image) {
   for (const ToolSpec& tool : tools) {
     const QString name = tool.name;
+    const QString caption = *tool.caption ? Tr(tool.caption) : QString();
     const QIcon icon = *tool.image ? image(tool.image) : QIcon();
     switch (tool.kind) {
       case ToolKind::Menu:
-        AddMenu(name, tool.caption);
+        AddMenu(name, caption);
         break;
       case ToolKind::MenuItem: {
         QMenu* menu = Menu(tool.menu);
@@ -81,7 +83,7 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
           break;
         }
         if (tool.separatorBefore) menu->addSeparator();
-        QAction* action = AddMenuTool(menu, name, tool.caption, icon);
+        QAction* action = AddMenuTool(menu, name, caption, icon);
         action->setCheckable(tool.checkable);
         if (tool.f1) action->setShortcut(QKeySequence(Qt::Key_F1));
         if (const QKeySequence keys = StandardKeys(tool.command); !keys.isEmpty()) {
@@ -90,10 +92,10 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
         break;
       }
       case ToolKind::BarButton:
-        AddBarTool(name, tool.caption, icon);
+        AddBarTool(name, caption, icon);
         break;
       case ToolKind::Pane:
-        AddPane(name, tool.caption);
+        AddPane(name, caption);
         break;
     }
   }

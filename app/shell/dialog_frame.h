@@ -12,7 +12,7 @@ namespace corvane {
 
 // A push button named `name` with `caption`, whose accessible name is the
 // caption without its mnemonic.
-inline QPushButton* NamedButton(QWidget* owner, const char* name, const char* caption) {
+inline QPushButton* NamedButton(QWidget* owner, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, owner);
   button->setObjectName(name);
   button->setAccessibleName(QString(caption).remove('&'));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "native_path.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -16,12 +17,12 @@ namespace {
 QString NotPrivate(const QString& folder) {
   struct stat info {};
   if (::lstat(PathBytes(folder).constData(), &info) != 0) {
-    return QString("It cannot be read: %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return Tr("It cannot be read: %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
   }
-  if (S_ISLNK(info.st_mode)) return "It is a symbolic link.";
-  if (!S_ISDIR(info.st_mode)) return "It is not a folder.";
-  if (info.st_uid != ::geteuid()) return "It belongs to another user.";
-  if ((info.st_mode & 077) != 0) return "Other users can use it.";
+  if (S_ISLNK(info.st_mode)) return Tr("It is a symbolic link.");
+  if (!S_ISDIR(info.st_mode)) return Tr("It is not a folder.");
+  if (info.st_uid != ::geteuid()) return Tr("It belongs to another user.");
+  if ((info.st_mode & 077) != 0) return Tr("Other users can use it.");
   return {};
 }
 
@@ -41,10 +42,10 @@ std::optional<QString> PrivateRuntimeFolder(QString* refusal) {
 }
 
 QString RuntimeRefusalMessage(const QString& refusal) {
-  return "The folder where Corvane keeps its lock and its socket is not private to you:\n\n" +
-         DisplayPath(refusal) +
-         "\n\nCorvane runs on its own this time: files chosen while it runs start another "
-         "copy instead of reaching this one, and no file name is handed to anyone.";
+  return Tr("The folder where Corvane keeps its lock and its socket is not private to you:\n\n%1"
+            "\n\nCorvane runs on its own this time: files chosen while it runs start another "
+            "copy instead of reaching this one, and no file name is handed to anyone.")
+      .arg(DisplayPath(refusal));
 }
 
 std::optional<QString> RuntimeFile(const QString& extension) {

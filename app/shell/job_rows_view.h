@@ -34,10 +34,11 @@ class JobRowsView {
 
 // What a run says of a file it left partly overwritten: the row's size column
 // and tooltip, and the report's error line ("PATH - " + the line + description).
-inline const char* kPartlyOverwrittenSize = "Partly overwritten";
-inline const char* kPartlyOverwrittenTip =
+inline const char* kPartlyOverwrittenSize = QT_TRANSLATE_NOOP("Corvane", "Partly overwritten");
+inline const char* kPartlyOverwrittenTip = QT_TRANSLATE_NOOP(
+    "Corvane",
     "The wipe stopped while this file was being overwritten. It is only partly overwritten and "
-    "is kept under its name; wipe it again to destroy it completely.";
+    "is kept under its name; wipe it again to destroy it completely.");
 inline const char* kPartlyOverwrittenLine = "partly overwritten, kept under its name: ";
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "manager_link.h"
 
+#include "translation.h"
+
 namespace corvane {
 
 ManagerLink::ManagerLink(QWidget* owner, ApplicationState& app, Prompt& prompt,
@@ -24,23 +26,23 @@ uint32_t ManagerLink::FindTopWindow(const QString& text, int16_t mode) {
 
 void ManagerLink::LaunchManager() {
   if (!start_detached_(ManagerProgram())) {
-    prompt_.Ask(owner_, "Error Loading",
-                "An error was encountered trying to lauch the Corvane Explorer Manager.",
+    prompt_.Ask(owner_, Tr("Error Loading"),
+                Tr("An error was encountered trying to lauch the Corvane Explorer Manager."),
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }
 }
 
 void ManagerLink::OfferManagerLaunch() {
   if (FindTopWindow(kManagerTitle, 0) != 0) return;
-  if (prompt_.Ask(owner_, "Explorer Manager",
-                  "Do you wish to launch the Corvane Explorer Manager now?", PromptIcon::Question,
-                  PromptButtons::YesNo) == PromptAnswer::No) {
+  if (prompt_.Ask(owner_, Tr("Explorer Manager"),
+                  Tr("Do you wish to launch the Corvane Explorer Manager now?"),
+                  PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::No) {
     return;
   }
   if (!start_detached_(ManagerProgram())) {
-    prompt_.Ask(owner_, "Error Loading",
-                "An error was encountered trying to load the Corvane Explorer Manager.  The "
-                "Manager should be loaded the next time you restart your system.",
+    prompt_.Ask(owner_, Tr("Error Loading"),
+                Tr("An error was encountered trying to load the Corvane Explorer Manager.  The "
+                   "Manager should be loaded the next time you restart your system."),
                 PromptIcon::Exclamation, PromptButtons::Ok);
   }
 }
@@ -51,11 +53,12 @@ void ManagerLink::CloseManager() {
   const uint32_t window = windows_->FindExact(kManagerTitle);
   if (window == 0) return;
   if (!windows_->RequestClose(window)) {
-    prompt_.Ask(owner_, "Error",
-                "Corvane was unable to shut down the Explorer Manager automatically for this "
-                "session of your desktop.  To shut down the Manager from your System Tray, you can "
-                "right click the Manager icon and choose the Exit option.",
-                PromptIcon::Exclamation, PromptButtons::Ok);
+    prompt_.Ask(
+        owner_, Tr("Error"),
+        Tr("Corvane was unable to shut down the Explorer Manager automatically for this "
+           "session of your desktop.  To shut down the Manager from your System Tray, you can "
+           "right click the Manager icon and choose the Exit option."),
+        PromptIcon::Exclamation, PromptButtons::Ok);
   }
 }
 }  // namespace corvane

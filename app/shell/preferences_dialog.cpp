@@ -17,11 +17,12 @@
 #include "help_requests.h"
 #include "settings_store.h"
 #include "themed_icon.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
 
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int16_t value) {
+QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, int16_t value) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(name);
   box->setChecked(value == 1);
@@ -39,7 +40,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
                                      PreferencesActions& actions)
     : QDialog(owner), record_(current), app_folder_(appFolder), prompt_(prompt), actions_(actions) {
   setObjectName("frmPreferences");
-  setWindowTitle("Preferences");
+  setWindowTitle(Tr("Preferences"));
   SetFixedBorder(this);
   setFont(QFont("Tahoma", font().pointSize()));
   const SettingsRecord& s = record_;
@@ -48,29 +49,31 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   image->setObjectName("Image1");
   image->setPixmap(ThemedPixmap("preferences-system", 32, this));
   auto* intro = new QLabel(
-      "This option allows you to define several default settings within Corvane.  Click a bold "
-      "header item to change to that portion of preferences.  For help with these settings, "
-      "select the Help button below.",
+      Tr("This option allows you to define several default settings within Corvane.  Click a bold "
+         "header item to change to that portion of preferences.  For help with these settings, "
+         "select the Help button below."),
       this);
   intro->setObjectName("Label1");
   intro->setWordWrap(true);
 
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("TabStrip1");
-  tabs_->addTab("Security Level");
-  tabs_->addTab("Settings");
-  tabs_->addTab("Explorer Manager");
+  tabs_->addTab(Tr("Security Level"));
+  tabs_->addTab(Tr("Settings"));
+  tabs_->addTab(Tr("Explorer Manager"));
 
   // Security level.
   panels_[0] = new QWidget(this);
   panels_[0]->setObjectName("picSecurity");
-  auto* security = new QGroupBox("Wipe Security", panels_[0]);
-  opt3_ = new QRadioButton("Level 3 Wiping (equal to 9 data writes per byte) - Strong Security");
+  auto* security = new QGroupBox(Tr("Wipe Security"), panels_[0]);
+  opt3_ =
+      new QRadioButton(Tr("Level 3 Wiping (equal to 9 data writes per byte) - Strong Security"));
   opt3_->setObjectName("opt3");
-  opt5_ = new QRadioButton("Level 5 Wiping (equal to 15 data writes per byte) - Stronger Security");
+  opt5_ =
+      new QRadioButton(Tr("Level 5 Wiping (equal to 15 data writes per byte) - Stronger Security"));
   opt5_->setObjectName("opt5");
-  opt7_ =
-      new QRadioButton("Level 7 Wiping (equal to 21 data writes per byte) - Strongest Security");
+  opt7_ = new QRadioButton(
+      Tr("Level 7 Wiping (equal to 21 data writes per byte) - Strongest Security"));
   opt7_->setObjectName("opt7");
   auto* security_layout = new QVBoxLayout(security);
   for (QRadioButton* option : {opt3_, opt5_, opt7_}) security_layout->addWidget(option);
@@ -80,13 +83,14 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   // Other settings.
   panels_[1] = new QWidget(this);
   panels_[1]->setObjectName("picSettings");
-  auto* other = new QGroupBox("Other Settings && Environment", panels_[1]);
-  progress_bars_ =
-      Check(other, "chkProgressBars", "Use Progress Bar Visual Styles", s.ProgressBarVisualStyles);
-  tool_bars_ = Check(other, "chkToolBars", "Use Menu Visual Styles", s.MenuVisualStyles);
-  grid_lines_ = Check(other, "chkGridLines", "Display Gridlines in Corvane Bin", s.ShowGridLines);
-  maximize_ = Check(other, "chkMaximize", "Maximize Window at Startup", s.MaximizeAtStart);
-  prompt_to_save_ = Check(other, "chkPrompt", "Prompt to Save Corvane Jobs", s.PromptToSave);
+  auto* other = new QGroupBox(Tr("Other Settings && Environment"), panels_[1]);
+  progress_bars_ = Check(other, "chkProgressBars", Tr("Use Progress Bar Visual Styles"),
+                         s.ProgressBarVisualStyles);
+  tool_bars_ = Check(other, "chkToolBars", Tr("Use Menu Visual Styles"), s.MenuVisualStyles);
+  grid_lines_ =
+      Check(other, "chkGridLines", Tr("Display Gridlines in Corvane Bin"), s.ShowGridLines);
+  maximize_ = Check(other, "chkMaximize", Tr("Maximize Window at Startup"), s.MaximizeAtStart);
+  prompt_to_save_ = Check(other, "chkPrompt", Tr("Prompt to Save Corvane Jobs"), s.PromptToSave);
   size_ = new QComboBox(other);
   size_->setObjectName("cboSize");
   size_->addItems({"8", "10", "12"});
@@ -96,7 +100,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
     other_layout->addWidget(box);
   }
   auto* size_row = new QHBoxLayout;
-  size_row->addWidget(new QLabel("Report Font Size", other));
+  size_row->addWidget(new QLabel(Tr("Report Font Size"), other));
   size_row->addWidget(size_);
   size_row->addStretch();
   other_layout->addLayout(size_row);
@@ -105,14 +109,14 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   // Explorer Manager.
   panels_[2] = new QWidget(this);
   panels_[2]->setObjectName("picExplorer");
-  auto* explorer = new QGroupBox("Explorer Manager", panels_[2]);
-  manager_ = Check(explorer, "chkManager", "Load Explorer Manager at System Startup",
+  auto* explorer = new QGroupBox(Tr("Explorer Manager"), panels_[2]);
+  manager_ = Check(explorer, "chkManager", Tr("Load Explorer Manager at System Startup"),
                    s.LoadManagerAtStartup);
   auto* about = new QLabel(
-      "The Corvane Explorer Manager allows you to integrate Corvane with your desktop.  The "
-      "Explorer Manager will add an option on your file manager right click menu to allow "
-      "quick wiping, as well as integrating itself with the Trash, allowing you to "
-      "wipe the contents of the system Trash.",
+      Tr("The Corvane Explorer Manager allows you to integrate Corvane with your desktop.  The "
+         "Explorer Manager will add an option on your file manager right click menu to allow "
+         "quick wiping, as well as integrating itself with the Trash, allowing you to "
+         "wipe the contents of the system Trash."),
       explorer);
   about->setWordWrap(true);
   auto* explorer_layout = new QVBoxLayout(explorer);
@@ -121,12 +125,12 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, const SettingsRecord& curre
   (new QVBoxLayout(panels_[2]))->addWidget(explorer);
   manager_was_enabled_ = manager_->isChecked();
 
-  auto* ok = new QPushButton("&OK", this);
+  auto* ok = new QPushButton(Tr("&OK"), this);
   ok->setObjectName("cmdOK");
   ok->setDefault(true);
-  auto* cancel = new QPushButton("&Cancel", this);
+  auto* cancel = new QPushButton(Tr("&Cancel"), this);
   cancel->setObjectName("cmdCancel");
-  auto* help = new QPushButton("&Help", this);
+  auto* help = new QPushButton(Tr("&Help"), this);
   help->setObjectName("cmdHelp");
 
   auto* header = new QHBoxLayout;
@@ -172,7 +176,7 @@ void PreferencesDialog::ShowTab(int index) {
 
 void PreferencesDialog::ManagerClicked() {
   if (manager_->isChecked() || !manager_was_enabled_) return;
-  if (prompt_.Ask(this, "Explorer Manager", kRemoveManagerQuestion, PromptIcon::Question,
+  if (prompt_.Ask(this, Tr("Explorer Manager"), Tr(kRemoveManagerQuestion), PromptIcon::Question,
                   PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     manager_->setChecked(true);
   }

@@ -66,9 +66,10 @@ class PreferencesDialog final : public QDialog {
   QCheckBox* manager_;
 };
 
-inline const char* kRemoveManagerQuestion =
+inline const char* kRemoveManagerQuestion = QT_TRANSLATE_NOOP(
+    "Corvane",
     "Shutting down the Corvane Explorer Manager will remove the right click menu integration "
     "with your desktop as well as the Trash Wiping option.\r\n\r\nAre you sure you wish to "
-    "remove the Manager from system startup?";
+    "remove the Manager from system startup?");
 
 }  // namespace corvane

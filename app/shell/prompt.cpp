@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "dialog_frame.h"
+#include "translation.h"
 
 namespace corvane {
 namespace {
@@ -107,12 +108,13 @@ bool MessageBoxPrompt::ChoosePrinter(QWidget* owner, QPrinter& printer) {
 
 QString MessageBoxPrompt::SavePdfPath(QWidget* owner, const QString& title,
                                       const QString& suggested) {
-  return QFileDialog::getSaveFileName(owner, title, suggested, "PDF (*.pdf)");
+  return QFileDialog::getSaveFileName(owner, title, suggested, Tr("PDF (*.pdf)"));
 }
 
 QString MessageBoxPrompt::SaveTextPath(QWidget* owner, const QString& title,
                                        const QString& suggested) {
-  return QFileDialog::getSaveFileName(owner, title, suggested, "Text files (*.txt);;All files (*)");
+  return QFileDialog::getSaveFileName(owner, title, suggested,
+                                      Tr("Text files (*.txt);;All files (*)"));
 }
 
 PromptAnswer ScriptedPrompt::Ask(QWidget*, const QString& title, const QString& text,

@@ -25,7 +25,8 @@ std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
   // looked for: an installed copy has no other.
   QString library = programFolder + "/" + kControlLibraryName;
   if (!QFile::exists(library)) {
-    library = QDir::cleanPath(programFolder + "/" + CORVANE_BIN_TO_LIBDIR + "/" + kControlLibraryName);
+    library =
+        QDir::cleanPath(programFolder + "/" + CORVANE_BIN_TO_LIBDIR + "/" + kControlLibraryName);
   }
   const std::string beside = PathStdString(library);
   purgewell::CreatedControl made =

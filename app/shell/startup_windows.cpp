@@ -15,6 +15,7 @@
 #include "data_files.h"
 #include "dialog_frame.h"
 #include "product_logo.h"
+#include "translation.h"
 
 namespace corvane {
 
@@ -35,24 +36,35 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
     : QDialog(owner), app_folder_(appFolder) {
   setObjectName("frmWelcome");
   SetFixedBorder(this);
-  setWindowTitle("Welcome to Corvane");
+  setWindowTitle(Tr("Welcome to Corvane"));
   auto* picture = new QLabel(this);
   picture->setObjectName("Image1");
   picture->setPixmap(ProductBanner(360, 90, devicePixelRatioF()));
   const char* texts_of_window[] = {
-      "Important Information about Corvane from Brannoch Inc.",
-      "Corvane allows you to securely delete files and folders from your system.  When you "
-      "delete a file normally, the file is not truly removed from you system.  It can still, in "
-      "most cases, be recovered by file recovery software.  With Corvane, you can ensure that "
-      "\u201cwiped\u201d files are not recoverable by any means.",
-      "This allows you to ensure your privacy and that sensitive or confidential data cannot be "
-      "recovered when you choose to remove it from your system.",
-      "If the information you are choosing to \u201cwipe\u201d is extremely confidential and you "
-      "need to ensure it cannot be recovered, use the File/Preferences option and set your "
-      "Security Level to 7.  No software or hardware tools have ever been able to recover data "
-      "that has been wiped using this level of security.",
-      "One last note:  Use Corvane with caution.  Ensure you are only wiping the files you want "
-      "to be wiped.  Once a file has been wiped using Corvane, it cannot be recovered."};
+      QT_TRANSLATE_NOOP("Corvane", "Important Information about Corvane from Brannoch Inc."),
+      QT_TRANSLATE_NOOP(
+          "Corvane",
+          "Corvane allows you to securely delete files and folders from your system.  When you "
+          "delete a file normally, the file is not truly removed from you system.  It can still, "
+          "in "
+          "most cases, be recovered by file recovery software.  With Corvane, you can ensure that "
+          "\u201cwiped\u201d files are not recoverable by any means."),
+      QT_TRANSLATE_NOOP("Corvane",
+                        "This allows you to ensure your privacy and that sensitive or confidential "
+                        "data cannot be "
+                        "recovered when you choose to remove it from your system."),
+      QT_TRANSLATE_NOOP(
+          "Corvane",
+          "If the information you are choosing to \u201cwipe\u201d is extremely confidential and "
+          "you "
+          "need to ensure it cannot be recovered, use the File/Preferences option and set your "
+          "Security Level to 7.  No software or hardware tools have ever been able to recover data "
+          "that has been wiped using this level of security."),
+      QT_TRANSLATE_NOOP(
+          "Corvane",
+          "One last note:  Use Corvane with caution.  Ensure you are only wiping the files you "
+          "want "
+          "to be wiped.  Once a file has been wiped using Corvane, it cannot be recovered.")};
   // The texts scroll where the screen is too small for them (a scale of 2 on
   // a 1024 x 768 screen leaves 384 pixels), instead of being cut off.
   auto* texts = new QWidget;
@@ -60,7 +72,7 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
   auto* text_layout = new QVBoxLayout(texts);
   text_layout->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < 5; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(texts_of_window[i]), texts);
+    auto* label = new QLabel(Tr(texts_of_window[i]), texts);
     label->setObjectName(QString("Label%1").arg(i + 1));
     label->setWordWrap(true);
     if (i == 0) {
@@ -77,7 +89,7 @@ WelcomeWindow::WelcomeWindow(QWidget* owner, const QString& appFolder)
   scroll->setWidgetResizable(true);
   text_layout->addStretch();
   scroll->setWidget(texts);
-  auto* ok = new QPushButton("&OK", this);
+  auto* ok = new QPushButton(Tr("&OK"), this);
   ok->setObjectName("cmdOK");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -329,9 +329,8 @@ TEST(CliHonestyTest, InterruptCancelsAndNamesTheFileLeftPartlyOverwritten) {
     TempDir dir;
     WriteFile(dir / "big", std::string(64 << 20, 'x'));
     WriteFile(dir / "next", "n");
-    const RunResult r =
-        RunBash(dir, c.before + PURGEWELL_CLI_PATH + " -n 50 " + c.options + dir / "big" + " " +
-                         dir / "next" + c.after);
+    const RunResult r = RunBash(dir, c.before + PURGEWELL_CLI_PATH + " -n 50 " + c.options +
+                                         dir / "big" + " " + dir / "next" + c.after);
     EXPECT_EQ(r.out, std::to_string(c.status) + "\n") << r.err;
     EXPECT_THAT(r.err,
                 ::testing::HasSubstr("partly overwritten, kept under its name: " + dir / "big"));

@@ -197,8 +197,8 @@ TEST(InstallTest, TheDebianPackagesPassLintian) {
   }
   TempDir dir;
   const QString out = Q(dir / "debs");
-  const ProgramRun packed = RunTool(
-      "cpack", {"-G", "DEB", "-B", out, "--config", QString(CORVANE_BUILD_DIR) + "/CPackConfig.cmake"});
+  const ProgramRun packed = RunTool("cpack", {"-G", "DEB", "-B", out, "--config",
+                                              QString(CORVANE_BUILD_DIR) + "/CPackConfig.cmake"});
   ASSERT_EQ(packed.status, 0) << packed.out.toStdString() << packed.err.toStdString();
   const QString program = out + "/corvane_1.0.0_amd64.deb";
   const QString dev = out + "/libpurgewell-dev_1.0.0_amd64.deb";

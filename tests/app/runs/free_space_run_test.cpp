@@ -9,18 +9,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "administrator_wipe.h"
 #include "app_test_support.h"
 #include "data_files.h"
-#include "native_path.h"
 #include "disk_image.h"
 #include "drive_wipe_dialog.h"
+#include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "space_status_window.h"
 
@@ -353,7 +353,8 @@ TEST(AdministratorWipeTest, TraceLinesAndEndingsAsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const AdministratorOutcome outcome = OutcomeOf(c.status, c.crashed, c.cancel, c.ended, c.errors);
+    const AdministratorOutcome outcome =
+        OutcomeOf(c.status, c.crashed, c.cancel, c.ended, c.errors);
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_EQ(outcome.error, c.error);
     if (c.end == End::Done) {
@@ -381,8 +382,8 @@ class AdministratorRunTest : public FreeSpaceRunTest {
   }
   // Runs the wipe of the second drive, with chkAdministrator ticked.
   void WipeAsAdministrator(const QString& programBody) {
-    ASSERT_TRUE(WriteScript(program, "printf '%s\\n' \"$@\" > '" + Q(dir / "args") + "'\n" +
-                                         programBody));
+    ASSERT_TRUE(
+        WriteScript(program, "printf '%s\\n' \"$@\" > '" + Q(dir / "args") + "'\n" + programBody));
     rig.prompt.asked.clear();
     OnNextDialog([](QDialog* dialog) {
       dialog->findChild<QComboBox*>("ICDrives")->setCurrentIndex(1);
@@ -468,8 +469,8 @@ TEST_F(AdministratorRunTest, CancelClosesTheProgramsInput) {
 // An ordinary user's wipe that was held back offers the wipe as administrator
 // (No the default); Yes runs it at once, without the question again.
 TEST_F(AdministratorRunTest, HeldBackSpaceOffersTheWipeAsAdministrator) {
-  ASSERT_TRUE(WriteScript(program, QString(kProgress) +
-                                       R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":0}')"));
+  ASSERT_TRUE(WriteScript(
+      program, QString(kProgress) + R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":0}')"));
   rig.runs->freeSpaceSeams.privileged = [] { return false; };
   rig.runs->freeSpaceSeams.heldBack = [] { return uint64_t{10} << 20; };
   for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {

@@ -10,12 +10,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
-#include <QTableView>
-#include <QTest>
-#include <QThread>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -285,6 +285,7 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
 // Every tool bar button has one size, with either menu style, and each icon
 // has the pixels of the tool bar's size at the screen's scale.
 TEST_F(MainWindowTest, ToolBarButtonsShareOneSize) {
+  rig.MarkFirstRunDone();
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->show();
   auto* bar = rig.window->findChild<QToolBar*>("ToolBar1");
