@@ -36,9 +36,10 @@ CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsa
     build-asan/test-bin/app_tests --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
     status=$?; kill $wm; exit $status'
 
-echo "== The windows at a scale of 2 and with a dark palette on 1024 x 768 (pictures in artifacts/)"
+echo "== The windows at a scale of 2, with a dark palette and in German on 1024 x 768 (pictures in artifacts/)"
 for look in "QT_SCALE_FACTOR=2 CORVANE_ARTIFACTS_SUFFIX=-scale2" \
-            "CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-dark"; do
+            "CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-dark" \
+            "CORVANE_TEST_LANGUAGE=de CORVANE_ARTIFACTS_SUFFIX=-de"; do
   env $look CORVANE_ARTIFACTS="$PWD/artifacts" \
     LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox & wm=$!; sleep 1

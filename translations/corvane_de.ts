@@ -450,6 +450,10 @@ Bitte verwenden Sie für den Namen nur Ziffern und Buchstaben.</translation>
         <translation>Netzlaufwerk</translation>
     </message>
     <message>
+        <source>, %1 free</source>
+        <translation>, %1 frei</translation>
+    </message>
+    <message>
         <source>you cannot create files here</source>
         <translation>Sie können hier keine Dateien anlegen</translation>
     </message>

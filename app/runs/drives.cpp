@@ -125,9 +125,9 @@ QString Drive::entryText(const QLocale& locale) const {
   if (totalBytes >= 0) {
     entry += " - " + locale.formattedDataSize(totalBytes, 1, QLocale::DataSizeTraditionalFormat);
     if (availableBytes >= 0) {
-      entry += ", " +
-               locale.formattedDataSize(availableBytes, 1, QLocale::DataSizeTraditionalFormat) +
-               " free";
+      entry +=
+          Tr(", %1 free")
+              .arg(locale.formattedDataSize(availableBytes, 1, QLocale::DataSizeTraditionalFormat));
     }
   }
   if (!usable) entry += " - " + Tr(kDriveNotUsable);

@@ -103,10 +103,10 @@ void CommandBars::Build(std::span<const ToolSpec> tools,
 }
 
 void CommandBars::UniformBarButtons() {
-  // One size for every button, the largest any of them asks for, as tool
-  // bars of equal buttons look: a theme's
-  // icon of another size or a longer caption would otherwise make one button
-  // taller and set its caption lower than the others'.
+  // One height for every button, the largest any of them asks for: a theme's
+  // icon of another size would otherwise make one button taller and set its
+  // caption lower than the others'. The widths follow the captions: buttons
+  // as wide as the widest would push commands off the bar in longer languages.
   QList<QToolButton*> buttons;
   for (QAction* action : tool_bar_->actions()) {
     if (auto* button = qobject_cast<QToolButton*>(tool_bar_->widgetForAction(action))) {
@@ -119,7 +119,7 @@ void CommandBars::UniformBarButtons() {
     button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     size = size.expandedTo(button->sizeHint());
   }
-  for (QToolButton* button : buttons) button->setFixedSize(size);
+  for (QToolButton* button : buttons) button->setFixedHeight(size.height());
 }
 
 void CommandBars::SetAvailable(const QString& name, bool available) {

@@ -86,7 +86,7 @@ class CommandBars final : public QObject, public CommandSurface {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Gives every tool bar button the same size.
+  // Gives every tool bar button the same height.
   void UniformBarButtons();
   QMainWindow* window_;
   QToolBar* tool_bar_;

@@ -1,7 +1,8 @@
 // Runs the application's tests inside one QApplication: offscreen unless a
 // display is there (the screenshot test runs under Xvfb). With
 // CORVANE_TEST_PALETTE=dark the windows get a dark palette, as under a dark
-// desktop theme, for a look at what they draw themselves.
+// desktop theme, for a look at what they draw themselves; with
+// CORVANE_TEST_LANGUAGE=de they speak German.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
+
+#include "translation.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -33,6 +36,11 @@ int main(int argc, char** argv) {
     dark.setColor(QPalette::ToolTipBase, QColor(30, 30, 32));
     dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
+  }
+  corvane::Translations translations;
+  if (qEnvironmentVariable("CORVANE_TEST_LANGUAGE") == "de") {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    translations = corvane::InstallTranslations(QLocale());
   }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

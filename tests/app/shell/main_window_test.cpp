@@ -41,6 +41,7 @@
 #include "startup_windows.h"
 #include "status_window.h"
 #include "tools.h"
+#include "translation.h"
 
 namespace corvane::testing {
 namespace {
@@ -282,9 +283,10 @@ TEST_F(MainWindowTest, ToolsCarryTheirCaptionsInOrder) {
   EXPECT_EQ(rig.window->windowTitle(), "Corvane");
 }
 
-// Every tool bar button has one size, with either menu style, and each icon
-// has the pixels of the tool bar's size at the screen's scale.
-TEST_F(MainWindowTest, ToolBarButtonsShareOneSize) {
+// Every tool bar button has one height (and so its caption one line), with
+// either menu style, and each icon has the pixels of the tool bar's size at
+// the screen's scale.
+TEST_F(MainWindowTest, ToolBarButtonsShareOneHeight) {
   rig.MarkFirstRunDone();
   ASSERT_TRUE(rig.window->Load({}));
   rig.window->show();
@@ -293,16 +295,16 @@ TEST_F(MainWindowTest, ToolBarButtonsShareOneSize) {
     SCOPED_TRACE(visualStyles);
     rig.window->bars().SetVisualStyles(visualStyles);
     QApplication::processEvents();
-    QSet<QString> sizes;
+    QSet<int> heights;
     for (QAction* action : bar->actions()) {
       QWidget* button = bar->widgetForAction(action);
       if (button == nullptr) continue;
-      sizes << QString("%1x%2").arg(button->width()).arg(button->height());
+      heights << button->height();
       const qreal scale = bar->devicePixelRatioF();
       EXPECT_EQ(action->icon().pixmap(bar->iconSize(), scale).size(), bar->iconSize() * scale)
           << action->objectName().toStdString();
     }
-    EXPECT_EQ(sizes.size(), 1) << sizes.values().join(", ").toStdString();
+    EXPECT_EQ(heights.size(), 1);
   }
 }
 
@@ -613,7 +615,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   ASSERT_NE(bin, nullptr);
   bin->TakeDrop({Q(dir / "dropped.txt")});
   for (int i = 0; i < 200 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
-  ASSERT_EQ(bin->statusText(), kLastSuccess);
+  ASSERT_EQ(bin->statusText(), Tr(kLastSuccess));
   EXPECT_TRUE(bin->grab().save(ArtifactPath("quickwipe-bin")));
   bin->close();
 
