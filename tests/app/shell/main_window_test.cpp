@@ -560,7 +560,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   drives.drives[3].type = "xfs";
   drives.drives[3].usable = false;
   drives.preselected = 0;
-  DriveWipeDialog drive_wipe(rig.window.get(), drives, 5);
+  DriveWipeDialog drive_wipe(rig.window.get(), drives, 5, nullptr, true);
   drive_wipe.show();
   QApplication::processEvents();
   EXPECT_TRUE(drive_wipe.grab().save(ArtifactPath("drive-wipe")));
