@@ -1034,6 +1034,10 @@ Are you sure you wish to remove the Manager from system startup?</source>
 Möchten Sie den Manager wirklich aus dem Systemstart entfernen?</translation>
     </message>
     <message>
+        <source>Secure file shredding</source>
+        <translation>Sicheres Vernichten von Dateien</translation>
+    </message>
+    <message>
         <source>PDF (*.pdf)</source>
         <translation>PDF (*.pdf)</translation>
     </message>

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "translation.h"
+
 namespace corvane {
 namespace {
 
@@ -79,7 +81,7 @@ QPixmap ProductBanner(int width, int height, qreal scale) {
   small.setBold(false);
   painter.setFont(small);
   painter.drawText(text.adjusted(0, height / 2, 0, -height / 12), Qt::AlignCenter,
-                   "Secure file shredding");
+                   Tr("Secure file shredding"));
   painter.end();
   return QPixmap::fromImage(banner);
 }
