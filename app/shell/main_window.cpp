@@ -32,8 +32,8 @@ namespace {
 QIcon ToolImage(const QString& image) {
   // One meaning per picture: Wipe Now is the shredder (the product's own
   // drawing), free space a drive, and nothing borrows the red "delete" cross
-  // that reads as an error. (A theme lookup of "edit-delete-shred" falls back
-  // to "edit-delete", that very cross, where the theme lacks the name.)
+  // that reads as an error; the QuickWipe Bin is a bin. (A theme lookup of "edit-delete-shred"
+  // falls back to "edit-delete", that very cross, where the theme lacks the name.)
   static const std::map<QString, QString> kTheme = {
       {"newsmall", "document-new"},
       {"newlarge", "document-new"},
@@ -47,6 +47,7 @@ QIcon ToolImage(const QString& image) {
       {"addfoldersmall", "folder-new"},
       {"addfolderlarge", "folder-new"},
       {"delete", "list-remove"},
+      {"binsmall", "user-trash"},
       {"wipspacesmall", "drive-harddisk"},
       {"wipespacelarge", "drive-harddisk"},
       {"helpcontents", "help-contents"},

@@ -28,8 +28,8 @@ constexpr ToolSpec kTools[] = {
      "mnuFile", C::Preferences},
     {"mnuFileLaunch", QT_TRANSLATE_NOOP("Corvane", "&Launch Explorer Manager"), "", K::MenuItem,
      "mnuFile", C::LaunchManager, true},
-    {"mnuFileQuickWipeBin", QT_TRANSLATE_NOOP("Corvane", "&QuickWipe Bin"), "MainSmall",
-     K::MenuItem, "mnuFile", C::QuickWipeBin, false, true},
+    {"mnuFileQuickWipeBin", QT_TRANSLATE_NOOP("Corvane", "&QuickWipe Bin"), "binsmall", K::MenuItem,
+     "mnuFile", C::QuickWipeBin, false, true},
     {"mnuFileExit", QT_TRANSLATE_NOOP("Corvane", "E&xit Corvane"), "", K::MenuItem, "mnuFile",
      C::Exit, true},
 

@@ -40,6 +40,7 @@
 #include "space_status_window.h"
 #include "startup_windows.h"
 #include "status_window.h"
+#include "themed_icon.h"
 #include "tools.h"
 #include "translation.h"
 
@@ -310,6 +311,25 @@ TEST_F(MainWindowTest, ToolBarButtonsShareOneHeight) {
 
 // The welcome window fits the screen's free area whatever the scale, and its
 // texts are all there to read: in full, or in a scroll area that reaches them.
+// Each of the three destructive commands has a picture of its own, and none
+// is the theme's red "delete" cross that reads as an error.
+TEST_F(MainWindowTest, WipeNowFreeSpaceAndTheBinLookDifferent) {
+  const auto picture = [this](const char* tool) {
+    return rig.window->bars().Tool(tool)->icon().pixmap(QSize(32, 32), 1.0).toImage();
+  };
+  const QImage wipe_now = picture("mnuActionsWipeNow");
+  const QImage free_space = picture("mnuActionsWipeFreeSpace");
+  const QImage bin = picture("mnuFileQuickWipeBin");
+  EXPECT_FALSE(wipe_now.isNull());
+  EXPECT_NE(wipe_now, free_space);
+  EXPECT_NE(wipe_now, bin);
+  EXPECT_NE(free_space, bin);
+  const QIcon cross = QIcon::fromTheme("edit-delete");
+  if (!cross.isNull()) {
+    EXPECT_NE(wipe_now, SizedIcon(cross, {32}).pixmap(QSize(32, 32), 1.0).toImage());
+  }
+}
+
 TEST_F(MainWindowTest, TheWelcomeFitsTheScreenAndKeepsAllItsText) {
   WelcomeWindow welcome(nullptr, rig.appFolder());
   welcome.show();
