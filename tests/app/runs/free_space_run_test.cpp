@@ -23,6 +23,7 @@
 #include "native_path.h"
 #include "purgewell_ctrl.h"
 #include "space_status_window.h"
+#include "translation.h"
 
 namespace corvane::testing {
 namespace {
@@ -450,6 +451,22 @@ TEST_F(AdministratorRunTest, EventsAndEndingsReachTheUsersMessages) {
                          drive.toUtf8() + "\n");
     EXPECT_TRUE(rig.window->isVisible());
   }
+}
+
+// A drive whose name is not UTF-8 cannot be handed to pkexec byte for byte:
+// it is refused, and nothing is started.
+TEST_F(AdministratorRunTest, ANameThatCannotPassExactlyIsRefused) {
+  ASSERT_TRUE(WriteScript(program, "exit 0\n"));
+  AdministratorWipe wipe(AdministratorCommand{pkexec, program});
+  bool saw_line = false;
+  const AdministratorOutcome outcome =
+      wipe.Run(PathFromBytes(QByteArray("/media/st\xff"
+                                        "ck")),
+               3, [&saw_line](const TraceLine&) { saw_line = true; });
+  EXPECT_EQ(outcome.end, AdministratorOutcome::End::Failed);
+  EXPECT_EQ(outcome.error, Tr(kAdministratorRefusedName));
+  EXPECT_FALSE(saw_line);
+  EXPECT_FALSE(QFile::exists(Q(dir / "args")));
 }
 
 // Cancel closes the program's input (it may not be signalled across users);
