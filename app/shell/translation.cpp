@@ -8,10 +8,9 @@ namespace corvane {
 Translations::Translations() = default;
 Translations::Translations(Translations&&) noexcept = default;
 Translations& Translations::operator=(Translations&&) noexcept = default;
-Translations::~Translations() {
-  if (own) QCoreApplication::removeTranslator(own.get());
-  if (qt) QCoreApplication::removeTranslator(qt.get());
-}
+// A translator removes itself from the application when it is destroyed
+// (and does nothing once the application has gone, as at the end of main).
+Translations::~Translations() = default;
 
 Translations InstallTranslations(const QLocale& locale) {
   Translations installed;
