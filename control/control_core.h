@@ -47,6 +47,8 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   WritePlan GetWritePlan() const { return plan_; }
   void SetFinalZeroPass(bool on) { final_zero_ = on; }
   bool FinalZeroPass() const { return final_zero_; }
+  void SetFilesInFlight(uint32_t count) { files_in_flight_ = count == 0 ? 1 : count; }
+  uint32_t FilesInFlight() const { return files_in_flight_; }
 
   // Tests: the next worker thread fails to start.
   static std::atomic<bool> failNextThreadStart;
@@ -133,8 +135,9 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   uint32_t next_cookie_ = 1;
   bool destroying_ = false;
   std::atomic<uint64_t> held_back_{0};
-  WritePlan plan_ = WritePlan::Described;  // the host's thread only
-  bool final_zero_ = false;                // the host's thread only
+  WritePlan plan_ = WritePlan::Described;             // the host's thread only
+  bool final_zero_ = false;                           // the host's thread only
+  uint32_t files_in_flight_ = kDefaultFilesInFlight;  // the host's thread only
 };
 
 }  // namespace purgewell

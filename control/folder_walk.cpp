@@ -6,7 +6,11 @@
 // stays inside the tree it was given. A cancel is final: from then on no entry is
 // overwritten, renamed or removed, and the walk ends with its folders in place.
 #include <cerrno>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "file_workers.h"
 #include "paths.h"
 #include "shred_engine.h"
 #include "wildcard.h"
@@ -25,6 +29,42 @@ std::string CShredEngine::FullPath(const std::string& path) {
 
 namespace {
 
+// Lends a walk its file workers for as long as it runs.
+class WorkersLent {
+ public:
+  WorkersLent(FileWorkers*& slot, std::unique_ptr<FileWorkers> workers)
+      : slot_(slot), workers_(std::move(workers)) {
+    slot_ = workers_.get();
+  }
+  ~WorkersLent() {
+    workers_.reset();  // every file handed over is done first
+    slot_ = nullptr;
+  }
+  WorkersLent(const WorkersLent&) = delete;
+  WorkersLent& operator=(const WorkersLent&) = delete;
+
+ private:
+  FileWorkers*& slot_;
+  std::unique_ptr<FileWorkers> workers_;
+};
+
+// Keeps a folder (and its descriptor, which the caller owns) until its files in
+// flight are done, whichever way the walk of the folder ends.
+class FolderFiles {
+ public:
+  explicit FolderFiles(FileWorkers* workers) : workers_(workers) {}
+  ~FolderFiles() {
+    if (workers_ != nullptr) workers_->Wait(share);
+  }
+  FolderFiles(const FolderFiles&) = delete;
+  FolderFiles& operator=(const FolderFiles&) = delete;
+
+  FileWorkers::Folder share;
+
+ private:
+  FileWorkers* workers_;
+};
+
 constexpr const char* kOtherMountFolderText =
     "This folder is on another mounted file system than the tree (a mount point or a bind "
     "mount), so it was neither entered nor removed.";
@@ -36,7 +76,21 @@ void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   ErrorNumber = 0;
   NameEntries = true;
   const std::string full = FullPath(folder);
-  if (RemoveTree(full)) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
+  bool removed = false;
+  {
+    WorkersLent lent(workers_, StartWorkers());
+    removed = RemoveTree(full);
+  }
+  if (removed) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
+}
+
+std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
+  // The described plan keeps to one file at a time, as every host of the
+  // dispatch interface expects.
+  if (Plan != WritePlan::Fast || FilesInFlight <= 1) return nullptr;
+  auto workers = std::make_unique<FileWorkers>(*this, FilesInFlight);
+  if (workers->size() == 0) return nullptr;
+  return workers;
 }
 
 bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected) {
@@ -115,7 +169,7 @@ bool CShredEngine::RemoveTreeThroughLink(int above, const std::string& base,
     return true;
   }
   const bool removed = RemoveTree(real.value, &identity.value);
-  if (!removed || CancelFlag.load() || ErrorNumber != 0) return removed;
+  if (!removed || Cancelled() || CurrentError() != 0) return removed;
   if (StillSame(above, base, link.value, full)) {
     if (int error = platform_->Unlink(above, base)) ReportEntryError(error, full);
   }
@@ -145,13 +199,17 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
     ReportEntryError(self.error, full);
     return;
   }
+  WorkersLent lent(workers_, StartWorkers());
   WalkFolder(fd.get(), full, pattern, false, self.value.mount);
 }
 
 bool CShredEngine::WalkCancelled(const std::string& folder) {
-  if (!CancelFlag.load()) return false;
+  if (!Cancelled()) return false;
+  // The files in flight stop before their next request and name themselves;
+  // those still waiting for a worker are dropped.
+  if (workers_ != nullptr) workers_->WaitIdle();
   // Said once: a file stopped midway has said it already.
-  if (ErrorNumber != ECANCELED) ReportEntryError(ECANCELED, folder);
+  if (CurrentError() != ECANCELED) ReportEntryError(ECANCELED, folder);
   return true;
 }
 
@@ -167,46 +225,53 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     return info;
   };
 
-  // Files of this level.
   const auto names = platform_->ReadFolder(fd);
   if (!names.ok()) {
     ReportEntryError(names.error, folder);
     return;
   }
+  // Waits, whichever way this ends, for the files of this folder in flight.
+  FolderFiles in_flight(workers_);
+
+  // One listing serves both steps: the files of this level first, then the
+  // sub-folders, whose names are looked at whatever the pattern.
+  std::vector<std::pair<std::string, EntryInfo>> folders;
   for (const std::string& name : names.value) {
     if (WalkCancelled(folder)) return;
-    if (!MatchesPattern(name, files)) continue;
-    const std::string path = JoinPath(folder, name);
+    const bool matches = MatchesPattern(name, files);
+    if (!matches && !IncludeSubfolders) continue;
+    std::string path = JoinPath(folder, name);
     const Result<EntryInfo> info = lookup(name, path);
-    if (!info.ok() || info.value.type == EntryType::Directory) continue;
+    if (!info.ok()) continue;
+    if (info.value.type == EntryType::Directory) {
+      if (IncludeSubfolders) folders.emplace_back(name, info.value);
+      continue;
+    }
     // A pattern walk takes regular files only; links, FIFOs, sockets and device
     // nodes are removed (never opened) only when the whole tree goes.
-    if (info.value.type != EntryType::Regular && !removeFolders) continue;
-    ShredFoundFile(info.value, fd, name, path, mount);
+    if (!matches || (info.value.type != EntryType::Regular && !removeFolders)) continue;
+    if (workers_ != nullptr && GoesInFlight(info.value)) {
+      workers_->Submit(info.value, fd, name, std::move(path), mount, in_flight.share);
+    } else {
+      // A large file runs alone: its progress is the one the host shows.
+      if (workers_ != nullptr) workers_->WaitIdle();
+      ShredFoundFile(info.value, fd, name, path, mount);
+    }
   }
   if (!IncludeSubfolders) return;
 
-  // Sub-folders, each completely before the next; every name is looked at,
-  // whatever the pattern.
-  const auto folders = platform_->ReadFolder(fd);
-  if (!folders.ok()) {
-    ReportEntryError(folders.error, folder);
-    return;
-  }
-  for (const std::string& name : folders.value) {
+  // Sub-folders, each completely before the next.
+  for (const auto& [name, info] : folders) {
     if (WalkCancelled(folder)) return;
     const std::string path = JoinPath(folder, name);
-    const Result<EntryInfo> info = lookup(name, path);
-    if (!info.ok() || info.value.type != EntryType::Directory) continue;
     // Another file system mounted inside the tree is not part of it.
-    if (info.value.mount != mount || info.value.mountRoot) {
+    if (info.mount != mount || info.mountRoot) {
       ReportEntryError(EXDEV, path, kOtherMountFolderText);
       if (removeFolders) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
       continue;
     }
     // Opened without following a link, and checked once open: what is walked is
     // the folder that was found.
-    EntryInfo identity = info.value;
     if (const Result<int> sub = platform_->OpenFolder(fd, name); !sub.ok()) {
       ReportEntryError(sub.error, path);
     } else {
@@ -214,7 +279,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
       const Result<EntryInfo> opened = platform_->Describe(open_sub.get());
       if (!opened.ok()) {
         ReportEntryError(opened.error, path);
-      } else if (!opened.value.SameEntry(info.value)) {
+      } else if (!opened.value.SameEntry(info)) {
         ReportEntryError(ESTALE, path, kReplacedText);
       } else if (opened.value.mount != mount) {
         ReportEntryError(EXDEV, path, kOtherMountFolderText);
@@ -224,7 +289,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     }
     if (removeFolders) {
       if (WalkCancelled(path)) return;
-      if (StillSame(fd, name, identity, path)) {
+      if (StillSame(fd, name, info, path)) {
         if (int error = platform_->RemoveFolder(fd, name)) ReportEntryError(error, path);
       }
       Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});

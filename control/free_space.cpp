@@ -115,7 +115,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     WriteCursor cursor{fd, size.ok() ? size.value : 0};
     const uint64_t start_piece = piece;
     while (piece > floor) {
-      if (CancelFlag.load()) {
+      if (Cancelled()) {
         ReportEntryError(ECANCELED, CurrentFileName);
         return ECANCELED;
       }

@@ -1,8 +1,9 @@
 // The engine's only door to the file system. The POSIX backend talks to the kernel;
 // tests wrap it (PlatformWrapper) to record calls or to make one call fail.
 //
-// Thread rules: a Platform is used by one operation's worker at a time, except
-// TickMs, which any thread may call. Implementations keep no per-call state.
+// Thread rules: a Platform serves one operation at a time, but that operation
+// may call it from several threads at once (a walk's file workers): every call
+// must be safe to make concurrently. Implementations keep no per-call state.
 #pragma once
 
 #include <sys/types.h>
@@ -113,6 +114,13 @@ class PURGEWELL_API Platform {
                                                      uint64_t offset) = 0;
   // Closes `fd` (a file or a folder); returns 0 or the errno value of a failure.
   [[nodiscard]] virtual int Close(int fd) = 0;
+
+  // Makes the writes of the open file `fd` (from OpenForOverwrite) bypass the
+  // page cache (O_DIRECT), still write-through, or go through it again. Such
+  // writes need offsets, lengths and buffers aligned to the device's block
+  // size; a write that is not fails with EINVAL. Returns 0, or an errno value
+  // when the file system refuses (the descriptor is then unchanged).
+  [[nodiscard]] virtual int SetUnbuffered(int fd, bool on) = 0;
 
   // Renames `from` to `to`, both in `folder`, but never replaces an existing `to`
   // (EEXIST then). Returns 0 or an errno value.
@@ -252,6 +260,7 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->WriteGatherAt(fd, slices, count, offset);
   }
   int Close(int fd) override { return target_->Close(fd); }
+  int SetUnbuffered(int fd, bool on) override { return target_->SetUnbuffered(fd, on); }
   int RenameNoReplace(int folder, const std::string& from, const std::string& to) override {
     return target_->RenameNoReplace(folder, from, to);
   }

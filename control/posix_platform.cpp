@@ -225,6 +225,14 @@ class PosixPlatform final : public Platform {
     return {OpenFile{fd, static_cast<uint64_t>(st.st_size)}, 0};
   }
 
+  int SetUnbuffered(int fd, bool on) override {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return errno;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    if (wanted != flags && ::fcntl(fd, F_SETFL, wanted) != 0) return errno;
+    return 0;
+  }
+
   Result<size_t> WriteAt(int fd, const void* data, size_t length, uint64_t offset) override {
     const ssize_t n = Retry([&] { return ::pwrite(fd, data, length, static_cast<off_t>(offset)); });
     if (n < 0) return Result<size_t>::Fail(errno);
@@ -426,11 +434,8 @@ class PosixPlatform final : public Platform {
     const int error = errno;
     ::close(dir);
     if (fd < 0) return Result<int>::Fail(error);
-    if (unbuffered) {
-      // Where the file system refuses O_DIRECT the file stays write-through.
-      const int flags = ::fcntl(fd, F_GETFL);
-      if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_DIRECT);
-    }
+    // Where the file system refuses O_DIRECT the file stays write-through.
+    if (unbuffered) (void)SetUnbuffered(fd, true);
     return {fd, 0};
   }
 

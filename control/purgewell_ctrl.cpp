@@ -85,6 +85,14 @@ bool CPurgewellCtrl::IsModified() const {
 void CPurgewellCtrl::CloseEvents() {
   if (auto sink = core_->CurrentSink()) sink->Close();
 }
+void CPurgewellCtrl::SetFilesInFlight(uint32_t count) {
+  core_->SetFilesInFlight(count);
+}
+
+uint32_t CPurgewellCtrl::FilesInFlight() const {
+  return core_->FilesInFlight();
+}
+
 void CPurgewellCtrl::SetWritePlan(WritePlan plan) {
   core_->SetWritePlan(plan);
 }

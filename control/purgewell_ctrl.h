@@ -93,6 +93,14 @@ class PURGEWELL_API CPurgewellCtrl {
   // interface only: the dispatch interface has no such member.
   void SetFinalZeroPass(bool on);
   bool FinalZeroPass() const;
+  // Host's thread. How many files a folder walk (DeleteDirectory, DeleteFiles)
+  // shreds at once under the fast plan; default kDefaultFilesInFlight, 0 taken
+  // as 1 (one file after the other). Each file keeps its own steps in their own
+  // order and its events in order; a folder's OnDirectoryDeleted follows every
+  // event of its contents. Files larger than one region of the plan are
+  // shredded one at a time. The described plan always takes one file at a time.
+  void SetFilesInFlight(uint32_t count);
+  uint32_t FilesInFlight() const;
 
  private:
   std::shared_ptr<ControlCore> core_;

@@ -15,10 +15,28 @@ constexpr uint64_t kRegionSize = PatternBuffers::kSize;
 // The fast plan's regions: 16 views of a pattern buffer per request.
 constexpr uint64_t kFastRegionSize = 16 * PatternBuffers::kSize;
 constexpr uint64_t kReportIntervalMs = 1000;
+// Offsets, lengths and buffers of unbuffered requests are multiples of this,
+// which every block device's logical block size divides.
+constexpr uint64_t kDirectAlignment = PatternBuffers::kAlignment;
 
 }  // namespace
 
 CShredEngine::CShredEngine(std::shared_ptr<Platform> platform) : platform_(std::move(platform)) {}
+
+CShredEngine::CShredEngine(CShredEngine& walk) : platform_(walk.platform_), walk_(&walk) {
+  Passes = walk.Passes;
+  Plan = walk.Plan;
+  FinalZeroPass = walk.FinalZeroPass;
+  IncludeSubfolders = walk.IncludeSubfolders;
+  NameEntries = walk.NameEntries;
+  SinkWindow = walk.SinkWindow;
+}
+
+int32_t CShredEngine::CurrentError() const {
+  const CShredEngine& owner = walk_ != nullptr ? *walk_ : *this;
+  std::lock_guard lock(owner.error_mutex_);
+  return owner.ErrorNumber;
+}
 
 void CShredEngine::Raise(Notification n) {
   if (SinkWindow) SinkWindow->Raise(std::move(n));
@@ -40,9 +58,14 @@ void CShredEngine::ReportSystemError(int code) {
 }
 
 void CShredEngine::ReportError(int code, std::string text) {
-  ErrorNumber = code;
-  ErrorText = std::move(text);
-  Raise({Notification::Kind::Error, code, 0, 0, 0, ErrorText});
+  // A file worker's error is the walk's: the operation's result and last error.
+  CShredEngine& owner = walk_ != nullptr ? *walk_ : *this;
+  {
+    std::lock_guard lock(owner.error_mutex_);
+    owner.ErrorNumber = code;
+    owner.ErrorText = text;
+  }
+  Raise({Notification::Kind::Error, code, 0, 0, 0, std::move(text)});
 }
 
 void CShredEngine::ReportEntryError(int code, const std::string& path, const std::string& text) {
@@ -89,6 +112,18 @@ void CShredEngine::RunDeleteFile(const std::string& name) {
     return;
   }
   ShredFoundFile(found.value, folder.get(), base, name, here.value.mount);
+}
+
+bool CShredEngine::GoesInFlight(const EntryInfo& info) const {
+  return info.type != EntryType::Regular || info.size <= kFastRegionSize;
+}
+
+void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
+                                  const std::string& path, uint64_t folderMount,
+                                  std::mutex& renames) {
+  renames_ = &renames;
+  ShredFoundFile(info, folder, name, path, folderMount);
+  renames_ = nullptr;
 }
 
 void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
@@ -170,12 +205,8 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     if (int error = OverwriteRegion(cursor, 1)) return ReportEntryError(error, path);
 
     cursor.position = 0;
-    ProgressTotal = size - 1;
-    ProgressDone = 0;
-    while (ProgressDone < ProgressTotal) {
-      const uint64_t chunk = std::min(region_size, ProgressTotal - ProgressDone);
-      if (int error = OverwriteRegion(cursor, chunk)) return ReportEntryError(error, path);
-      ProgressDone += chunk;
+    if (int error = OverwriteBody(cursor, size - 1, region_size)) {
+      return ReportEntryError(error, path);
     }
   }
 
@@ -188,6 +219,30 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   if (DeleteScrambled(folder, name, path, self.value) && verdict != InPlace::Yes) {
     ReportEntryError(EOPNOTSUPP, path, NotInPlaceText(verdict));
   }
+}
+
+int CShredEngine::OverwriteBody(WriteCursor& cursor, uint64_t total, uint64_t regionSize) {
+  // The whole regions go past the page cache (O_DIRECT, still write-through per
+  // request): a large file then runs at the device's pace however much other
+  // programs write meanwhile, and does not push their data out of the cache.
+  // Where the file system refuses, the writes stay buffered write-through.
+  unbuffered_ = total >= regionSize && platform_->SetUnbuffered(cursor.fd, true) == 0;
+  ProgressTotal = total;
+  ProgressDone = 0;
+  int error = 0;
+  while (error == 0 && ProgressDone < total) {
+    const uint64_t chunk = std::min(regionSize, total - ProgressDone);
+    if (unbuffered_ && chunk % kDirectAlignment != 0) {
+      // The unaligned tail is written through the cache, as a small file is.
+      unbuffered_ = false;
+      error = platform_->SetUnbuffered(cursor.fd, false);
+      if (error != 0) break;
+    }
+    error = OverwriteRegion(cursor, chunk);
+    if (error == 0) ProgressDone += chunk;
+  }
+  unbuffered_ = false;
+  return error;
 }
 
 int CShredEngine::OverwriteRanges(int fd,
@@ -235,6 +290,10 @@ bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInf
 
 bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const std::string& path,
                                    const EntryInfo& self) {
+  // Files of one folder in flight at once take their scrambled names one after
+  // the other: equal-length names all pass through the same names.
+  std::unique_lock<std::mutex> folder_lock;
+  if (renames_ != nullptr) folder_lock = std::unique_lock(*renames_);
   int unscrambled = 0;
   const std::optional<std::string> final_name = ScrambleName(folder, name, self, path, unscrambled);
   if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
@@ -265,7 +324,7 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
         static_cast<uint32_t>(std::min<size_t>(step / PatternBuffers::kCount, Passes - 1));
     const size_t b = step < Passes * PatternBuffers::kCount ? step % PatternBuffers::kCount : 0;
     {
-      if (CancelFlag.load()) {
+      if (Cancelled()) {
         ReportEntryError(ECANCELED, CurrentFileName);
         return ECANCELED;
       }
@@ -299,19 +358,33 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
   // left off.
   uint64_t in_buffer = written % kRegionSize;
   uint64_t left = length - written;
-  if (Plan == WritePlan::Described) {
-    const size_t request = static_cast<size_t>(std::min(kRegionSize - in_buffer, left));
-    return platform_->WriteAt(cursor.fd, pattern + in_buffer, request, cursor.position);
-  }
   WriteSlice slices[kMaxWriteSlices];
   size_t count = 0;
-  while (left > 0 && count < kMaxWriteSlices) {
-    const uint64_t piece = std::min(kRegionSize - in_buffer, left);
-    slices[count++] = {pattern + in_buffer, static_cast<size_t>(piece)};
-    left -= piece;
-    in_buffer = 0;
+  if (Plan == WritePlan::Described) {
+    slices[count++] = {pattern + in_buffer,
+                       static_cast<size_t>(std::min(kRegionSize - in_buffer, left))};
+  } else {
+    while (left > 0 && count < kMaxWriteSlices) {
+      const uint64_t piece = std::min(kRegionSize - in_buffer, left);
+      slices[count++] = {pattern + in_buffer, static_cast<size_t>(piece)};
+      left -= piece;
+      in_buffer = 0;
+    }
   }
-  return platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
+  auto issue = [&] {
+    return count == 1 && Plan == WritePlan::Described
+               ? platform_->WriteAt(cursor.fd, slices[0].data, slices[0].length, cursor.position)
+               : platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
+  };
+  Result<size_t> wrote = issue();
+  if (!wrote.ok() && wrote.error == EINVAL && unbuffered_) {
+    // The device wants another alignment (or a short write left one behind):
+    // the same request again through the cache, and the rest of the file too.
+    unbuffered_ = false;
+    if (int error = platform_->SetUnbuffered(cursor.fd, false)) return Result<size_t>::Fail(error);
+    wrote = issue();
+  }
+  return wrote;
 }
 
 std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::string& name,

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,9 +38,17 @@ inline constexpr const char* kReplacedText =
 inline constexpr const char* kNoScrambleText =
     "No scrambled name could be given to this file, so it was deleted under its own name";
 
+class FileWorkers;
+
 class CShredEngine {
  public:
   explicit CShredEngine(std::shared_ptr<Platform> platform);
+  // An engine for one of a walk's file workers: it takes the settings of `walk`
+  // (passes, plan, naming), obeys its cancel and reports through it, so errors
+  // land in the walk's ErrorNumber and ErrorText; its per-file state is its own.
+  explicit CShredEngine(CShredEngine& walk);
+  CShredEngine(const CShredEngine&) = delete;
+  CShredEngine& operator=(const CShredEngine&) = delete;
 
   // The operations, each run by the worker on its own copy of the arguments.
   void RunDeleteFile(const std::string& name);
@@ -68,6 +77,16 @@ class CShredEngine {
   // everything but folders, whatever happened.
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
                       const std::string& path, uint64_t folderMount);
+  // The same, with the renames and the unlink made while holding `renames`: the
+  // lock of the folder, shared by the files of that folder in flight at once, so
+  // no two of them pass through the same scrambled names together.
+  void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
+                      const std::string& path, uint64_t folderMount, std::mutex& renames);
+
+  // Whether the operation was asked to stop (this engine's or its walk's flag).
+  bool Cancelled() const { return (walk_ != nullptr ? walk_->CancelFlag : CancelFlag).load(); }
+  // The operation's error number so far; safe while file workers run.
+  int32_t CurrentError() const;
 
   // Overwrites the data ranges of a sparse file, each as a file of its own.
   // Returns 0 or the error (not reported).
@@ -108,6 +127,9 @@ class CShredEngine {
   // shredding does not show (the last pattern is otherwise random data).
   bool FinalZeroPass = false;
   bool IncludeSubfolders = false;
+  // How many files a walk under the fast plan shreds at once (1: one after the
+  // other). The described plan always takes one file at a time.
+  uint32_t FilesInFlight = 1;
   std::string CurrentFileName;
   uint64_t ProgressTotal = 0;
   uint64_t ProgressDone = 0;
@@ -149,7 +171,27 @@ class CShredEngine {
   Result<size_t> WritePattern(const WriteCursor& cursor, const uint8_t* pattern, uint64_t written,
                               uint64_t length);
 
+  // The files of a walk that go to its workers: small ones (at most one region)
+  // and entries that are no regular file. Larger files are shredded by the walk
+  // itself, alone, so their progress stays one file's progress.
+  bool GoesInFlight(const EntryInfo& info) const;
+  // File workers for a walk, or null when it shreds one file at a time.
+  std::unique_ptr<FileWorkers> StartWorkers();
+  // Overwrites the regions of `cursor`'s file from its position, `total` bytes,
+  // unbuffered where the file system allows (see the body of OverwriteThroughFile).
+  int OverwriteBody(WriteCursor& cursor, uint64_t total, uint64_t regionSize);
+
   std::shared_ptr<Platform> platform_;
+  // The walk this engine works for (file workers), or null.
+  CShredEngine* const walk_ = nullptr;
+  // The folder lock held for the renames and the unlink of the current file.
+  std::mutex* renames_ = nullptr;
+  // Whether the current file's descriptor writes past the page cache.
+  bool unbuffered_ = false;
+  // Guards ErrorNumber and ErrorText while file workers report.
+  mutable std::mutex error_mutex_;
+  // The file workers of the running walk, or null (one file at a time).
+  FileWorkers* workers_ = nullptr;
 };
 
 }  // namespace purgewell

@@ -2,7 +2,12 @@
 // choose one, hosts of the dispatch interface get the described one.
 #pragma once
 
+#include <cstdint>
+
 namespace purgewell {
+
+// Files a folder walk shreds at once by default under the fast plan.
+inline constexpr uint32_t kDefaultFilesInFlight = 8;
 
 // How a file's regions are written. Both plans write the same bytes in the
 // same order of patterns per region (see OverwriteRegion); they differ in the

@@ -97,8 +97,6 @@ Result<OpenFile> RecordingPlatform::OpenForOverwrite(int folder, const std::stri
   return PlatformWrapper::OpenForOverwrite(folder, name);
 }
 
-namespace {
-
 // Which pattern buffer `data` points into, or -1.
 int PatternOf(const void* data) {
   if (const PatternBuffers* p = PatternBuffers::Get()) {
@@ -110,7 +108,28 @@ int PatternOf(const void* data) {
   return -1;
 }
 
-}  // namespace
+// Replays `writes` over a file of `size` bytes; returns what is wrong, or "".
+std::string CheckPatternInvariant(const std::vector<WriteCall>& writes, uint64_t size,
+                                  uint32_t passes) {
+  std::vector<uint16_t> step(size, 0);  // patterns each byte has had
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const WriteCall& w = writes[i];
+    if (w.pattern < 0) return "write " + std::to_string(i) + " mixes patterns";
+    if (w.offset + w.length > size) return "write " + std::to_string(i) + " past the end";
+    for (uint64_t b = w.offset; b < w.offset + w.length; ++b) {
+      if (step[b] >= 3 * passes) return "byte " + std::to_string(b) + " written too often";
+      if (step[b] % 3 != static_cast<uint32_t>(w.pattern)) {
+        return "byte " + std::to_string(b) + " got pattern " + std::to_string(w.pattern) +
+               " out of order";
+      }
+      ++step[b];
+    }
+  }
+  for (uint64_t b = 0; b < size; ++b) {
+    if (step[b] != 3 * passes) return "byte " + std::to_string(b) + " missed a pattern";
+  }
+  return {};
+}
 
 int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int pattern, int views) {
   int number;

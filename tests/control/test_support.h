@@ -50,6 +50,14 @@ struct WriteCall {
   bool operator==(const WriteCall&) const = default;
 };
 
+// Which pattern buffer `data` points into (0 zeros, 1 ones, 2 random), or -1.
+int PatternOf(const void* data);
+// Replays `writes` over a file of `size` bytes: per byte, the patterns in the
+// order zeros, ones, random, pass after pass, every one of every pass. Returns
+// what is wrong, or "".
+std::string CheckPatternInvariant(const std::vector<WriteCall>& writes, uint64_t size,
+                                  uint32_t passes);
+
 // Records every call and can make chosen calls fail. Also a manual clock: TickMs
 // returns `clock`, which advances by `clockStep` at every call.
 class RecordingPlatform final : public PlatformWrapper {

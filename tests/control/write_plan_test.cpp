@@ -16,28 +16,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Replays `writes` over a file of `size` bytes; returns what is wrong, or "".
-std::string CheckInvariant(const std::vector<WriteCall>& writes, uint64_t size, uint32_t passes) {
-  std::vector<uint16_t> step(size, 0);  // patterns each byte has had
-  for (size_t i = 0; i < writes.size(); ++i) {
-    const WriteCall& w = writes[i];
-    if (w.pattern < 0) return "write " + std::to_string(i) + " mixes patterns";
-    if (w.offset + w.length > size) return "write " + std::to_string(i) + " past the end";
-    for (uint64_t b = w.offset; b < w.offset + w.length; ++b) {
-      if (step[b] >= 3 * passes) return "byte " + std::to_string(b) + " written too often";
-      if (step[b] % 3 != static_cast<uint32_t>(w.pattern)) {
-        return "byte " + std::to_string(b) + " got pattern " + std::to_string(w.pattern) +
-               " out of order";
-      }
-      ++step[b];
-    }
-  }
-  for (uint64_t b = 0; b < size; ++b) {
-    if (step[b] != 3 * passes) return "byte " + std::to_string(b) + " missed a pattern";
-  }
-  return {};
-}
-
 struct Shredded {
   std::vector<WriteCall> writes;
   std::vector<std::string> events;
@@ -66,7 +44,7 @@ TEST(WritePlanTest, BothPlansKeepTheInvariant) {
                      std::to_string(size) + " bytes, " + std::to_string(passes) + " passes");
         const Shredded s = Shred(plan, size, passes);
         EXPECT_TRUE(s.ok);
-        EXPECT_EQ(CheckInvariant(s.writes, size, passes), "");
+        EXPECT_EQ(CheckPatternInvariant(s.writes, size, passes), "");
         const bool one_region = plan == WritePlan::Fast && size <= mib;
         if (size > 1 && !one_region) {
           // The last byte first: the length is committed before the regions.

@@ -1,0 +1,74 @@
+#include "file_workers.h"
+
+#include <system_error>
+#include <utility>
+
+namespace purgewell {
+
+FileWorkers::FileWorkers(CShredEngine& walk, uint32_t count) : walk_(walk) {
+  for (uint32_t i = 0; i < count; ++i) {
+    auto engine = std::make_unique<CShredEngine>(walk);
+    try {
+      threads_.emplace_back([this, e = engine.get()] { Work(*e); });
+    } catch (const std::system_error&) {
+      break;  // as many as the system gives; none: the walk does the work
+    }
+    engines_.push_back(std::move(engine));
+  }
+}
+
+FileWorkers::~FileWorkers() {
+  WaitIdle();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void FileWorkers::Submit(const EntryInfo& info, int folder, std::string name, std::string path,
+                         uint64_t mount, Folder& share) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.size() < threads_.size(); });
+  waiting_.push_back({info, folder, std::move(name), std::move(path), mount, &share});
+  ++share.pending;
+  ++unfinished_;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void FileWorkers::Wait(Folder& share) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return share.pending == 0; });
+}
+
+void FileWorkers::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return unfinished_ == 0; });
+}
+
+void FileWorkers::Work(CShredEngine& engine) {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+    if (waiting_.empty()) return;
+    Task task = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
+    changed_.notify_all();  // room for the walk's next file
+
+    if (!walk_.Cancelled()) {
+      engine.ShredFoundFile(task.info, task.folder, task.name, task.path, task.mount,
+                            task.share->renames);
+    }
+
+    lock.lock();
+    --task.share->pending;
+    --unfinished_;
+    lock.unlock();
+    changed_.notify_all();
+  }
+}
+
+}  // namespace purgewell
