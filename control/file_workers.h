@@ -44,8 +44,8 @@ class FileWorkers {
   // over to a worker; waits while as many files wait for a worker as there are
   // workers, so memory stays flat however large the folder. After a cancel a
   // waiting file is dropped unseen: nothing further starts.
-  void Submit(const EntryInfo& info, int folder, std::string name, std::string path,
-              uint64_t mount, Folder& share);
+  void Submit(const EntryInfo& info, int folder, std::string name, std::string path, uint64_t mount,
+              Folder& share);
   // Returns when every file of `share` handed over so far is done.
   void Wait(Folder& share);
   // Returns when no file is in flight or waiting.

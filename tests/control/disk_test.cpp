@@ -64,6 +64,44 @@ TEST(DiskTest, ShreddedFileLeavesNoTraceWithEitherPlan) {
   }
 }
 
+// A tree walked with several files in flight: the data of every one of them
+// leaves the disk, small files and the large one that runs alone alike.
+TEST(DiskTest, ATreeShreddedWithFilesInFlightLeavesNoMarker) {
+  struct Case {
+    const char* type;
+    int megabytes;
+    const char* mkfs;
+  };
+  for (const Case& c : {Case{"ext4", 64, ""}, Case{"xfs", 320, "-f"}}) {
+    SCOPED_TRACE(c.type);
+    TempDir dir;
+    LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
+    if (!image.ready()) {
+      if (std::string(c.type) == "ext4") GTEST_SKIP() << image.skipReason();
+      std::printf("skipped %s: %s\n", c.type, image.skipReason().c_str());
+      continue;
+    }
+    const std::string marker = UniqueMarker();
+    const std::string tree = image.mountPoint() + "/tree";
+    const int copies[] = {1, 100, 3000};
+    for (const std::string folder : {"", "/a", "/b", "/a/c"}) {
+      ASSERT_EQ(::mkdir((tree + folder).c_str(), 0700), 0);
+      for (int i = 0; i < 24; ++i) {
+        WriteDurably(tree + folder + "/f" + std::to_string(i), marker, copies[i % 3]);
+      }
+    }
+    WriteDurably(tree + "/b/large", marker, 80000);  // several regions
+
+    Host host;
+    host.control->SetWritePlan(WritePlan::Fast);
+    host.control->SetFilesInFlight(8);
+    EXPECT_TRUE(host.control->DeleteDirectory(tree, 1)) << host.control->LastErrorDescription();
+    EXPECT_FALSE(Exists(tree));
+    ASSERT_TRUE(image.Unmount());
+    EXPECT_FALSE(image.ImageContains(marker));
+  }
+}
+
 // A small file on ext4 with inline data lives in its inode, which the journal
 // copies: it is never presented as securely destroyed.
 TEST(DiskTest, InlineDataIsReportedLikeDataJournalling) {

@@ -65,8 +65,8 @@ class OverlappingPlatform final : public PlatformWrapper {
 
   // Runs before each write request with the file's path (any worker's thread).
   std::function<void(const std::string& file)> beforeWrite;
-  std::string failFile;         // its writes fail with EIO
-  std::string aloneFile;        // counts requests that overlap one of this file's
+  std::string failFile;                // its writes fail with EIO
+  std::string aloneFile;               // counts requests that overlap one of this file's
   std::atomic<bool> cancelled{false};  // set by the test when it cancels
 
   std::map<std::string, std::vector<WriteCall>> writes() const {
@@ -135,7 +135,7 @@ class OverlappingPlatform final : public PlatformWrapper {
 // and without dots, so every file takes the same 26 scrambled names.
 struct Tree {
   std::string root;
-  std::vector<std::string> folders;  // the tree's own folders, the root first
+  std::vector<std::string> folders;       // the tree's own folders, the root first
   std::map<std::string, uint64_t> files;  // path -> size
 
   Tree(const TempDir& dir, int perFolder, const std::vector<uint64_t>& sizes) {
@@ -344,7 +344,8 @@ TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
   }
   EXPECT_EQ(eio, 1);
   const std::vector<std::string> log = host.log.Summary();
-  EXPECT_LT(IndexOf(log, "FileDeleted " + failing), IndexOf(log, "DirectoryDeleted " + tree.root + "/d1"));
+  EXPECT_LT(IndexOf(log, "FileDeleted " + failing),
+            IndexOf(log, "DirectoryDeleted " + tree.root + "/d1"));
 }
 
 }  // namespace

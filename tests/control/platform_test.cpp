@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "test_support.h"
@@ -81,6 +83,33 @@ TEST_P(PlatformContractTest, GatheredWriteLaysItsSlicesDownInOrder) {
             EINVAL);
   EXPECT_EQ(platform->Close(opened.value.fd), 0);
   EXPECT_EQ(ReadFile(dir / "f"), "abXYZXYhij");
+}
+
+TEST_P(PlatformContractTest, UnbufferedWritesStayWriteThroughAndCanBeUndone) {
+  WriteFile(dir / "f", std::string(8192, 'a'));
+  auto opened = platform->OpenForOverwrite(kCurrentFolder, dir / "f");
+  ASSERT_TRUE(opened.ok());
+  const int fd = opened.value.fd;
+  if (int refused = platform->SetUnbuffered(fd, true)) {
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_DIRECT, 0);  // unchanged
+    (void)platform->Close(fd);
+    GTEST_SKIP() << "this file system refuses O_DIRECT: " << SystemErrorText(refused);
+  }
+  EXPECT_NE(::fcntl(fd, F_GETFL) & O_DIRECT, 0);
+  EXPECT_NE(::fcntl(fd, F_GETFL) & O_DSYNC, 0);
+  void* block = nullptr;
+  ASSERT_EQ(::posix_memalign(&block, 4096, 4096), 0);
+  std::memset(block, 'B', 4096);
+  const WriteSlice whole{block, 4096};
+  EXPECT_EQ(platform->WriteGatherAt(fd, &whole, 1, 4096).value, 4096u);
+  // Not aligned: refused, nothing written.
+  EXPECT_EQ(platform->WriteAt(fd, "C", 1, 0).error, EINVAL);
+  ASSERT_EQ(platform->SetUnbuffered(fd, false), 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_DIRECT, 0);
+  EXPECT_EQ(platform->WriteAt(fd, "C", 1, 0).value, 1u);
+  std::free(block);
+  EXPECT_EQ(platform->Close(fd), 0);
+  EXPECT_EQ(ReadFile(dir / "f"), "C" + std::string(4095, 'a') + std::string(4096, 'B'));
 }
 
 TEST_P(PlatformContractTest, RenameNeverReplacesAnExistingEntry) {

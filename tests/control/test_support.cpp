@@ -141,6 +141,8 @@ int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int p
   if (beforeEachWrite) beforeEachWrite(length);
   if (number == failWriteNumber) return failWriteError;
   std::lock_guard lock(mutex_);
+  const bool direct = unbuffered_.count(fd) > 0;
+  if (direct && rejectUnbufferedWrites) return EINVAL;
   if (auto it = fill_sizes_.find(fd); it != fill_sizes_.end() && capacity) {
     const uint64_t end = std::max(it->second, offset + length);
     uint64_t total = 0;
@@ -148,7 +150,7 @@ int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int p
     if (total > *capacity) return ENOSPC;
     it->second = end;
   }
-  writes_.push_back({offset, length, pattern, views});
+  writes_.push_back({offset, length, pattern, views, direct});
   return 0;
 }
 
@@ -179,9 +181,23 @@ int RecordingPlatform::Close(int fd) {
     std::lock_guard lock(mutex_);
     calls_.push_back("close");
     fill_sizes_.erase(fd);
+    unbuffered_.erase(fd);
   }
   const int result = PlatformWrapper::Close(fd);
   return failCloseError ? failCloseError.load() : result;
+}
+
+int RecordingPlatform::SetUnbuffered(int fd, bool on) {
+  Record(on ? "unbuffered" : "buffered");
+  if (on && failUnbufferedError) return failUnbufferedError;
+  if (int error = PlatformWrapper::SetUnbuffered(fd, on)) return error;
+  std::lock_guard lock(mutex_);
+  if (on) {
+    unbuffered_.insert(fd);
+  } else {
+    unbuffered_.erase(fd);
+  }
+  return 0;
 }
 
 int RecordingPlatform::RenameNoReplace(int folder, const std::string& from, const std::string& to) {

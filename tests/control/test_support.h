@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +46,13 @@ std::vector<std::string> ListNames(const std::string& folder);  // sorted
 struct WriteCall {
   uint64_t offset;
   size_t length;
-  int pattern;    // 0 zeros, 1 ones, 2 random, -1 other data
-  int views = 1;  // the slices of a gathered request; 1 for a plain write
-  bool operator==(const WriteCall&) const = default;
+  int pattern;          // 0 zeros, 1 ones, 2 random, -1 other data
+  int views = 1;        // the slices of a gathered request; 1 for a plain write
+  bool direct = false;  // made while the descriptor bypassed the page cache
+  // The same request, whichever way it passed (tests of `direct` look at it).
+  bool operator==(const WriteCall& o) const {
+    return offset == o.offset && length == o.length && pattern == o.pattern && views == o.views;
+  }
 };
 
 // Which pattern buffer `data` points into (0 zeros, 1 ones, 2 random), or -1.
@@ -70,6 +75,7 @@ class RecordingPlatform final : public PlatformWrapper {
   Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
                                uint64_t offset) override;
   int Close(int fd) override;
+  int SetUnbuffered(int fd, bool on) override;
   int RenameNoReplace(int folder, const std::string& from, const std::string& to) override;
   int Unlink(int folder, const std::string& name) override;
   uint64_t TickMs() override;
@@ -94,6 +100,10 @@ class RecordingPlatform final : public PlatformWrapper {
   std::atomic<int> failUnlinkError{0};
   std::atomic<int> failRenameError{0};
   std::atomic<int> failCloseError{0};
+  // SetUnbuffered refuses with this; and writes made unbuffered fail with
+  // EINVAL (a device that wants another alignment) when set.
+  std::atomic<int> failUnbufferedError{0};
+  std::atomic<bool> rejectUnbufferedWrites{false};
   // Before the write with this 1-based index, calls this (from the worker).
   std::atomic<int> hookWriteNumber{0};
   std::function<void()> hook;
@@ -129,6 +139,7 @@ class RecordingPlatform final : public PlatformWrapper {
   std::vector<std::string> renames_;
   int write_count_ = 0;
   std::map<int, uint64_t> fill_sizes_;  // fill file descriptor -> its length
+  std::set<int> unbuffered_;            // descriptors writing past the page cache
 };
 
 // The path `name` of `folder` stands for: a folder descriptor's path (from

@@ -147,5 +147,56 @@ TEST(WritePlanTest, FastCancelAndFailureLeaveThePartlyOverwrittenFile) {
   }
 }
 
+// A large file's whole regions bypass the page cache where the file system
+// allows, still write-through; the last byte and the unaligned tail go through
+// the cache; a refusal at either step changes nothing of what is written.
+TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
+  struct Case {
+    const char* what;
+    WritePlan plan;
+    uint64_t size;
+    int refuse;         // SetUnbuffered's answer
+    bool rejectWrites;  // unbuffered writes fail with EINVAL
+    bool anyDirect;
+  };
+  const uint64_t mib = 1 << 20;
+  const Case cases[] = {
+      {"fast", WritePlan::Fast, 3 * mib + 12345, 0, false, true},
+      {"fast, whole regions only", WritePlan::Fast, 2 * mib + 1, 0, false, true},
+      {"described", WritePlan::Described, 300000, 0, false, true},
+      {"refused", WritePlan::Fast, 3 * mib + 12345, EINVAL, false, false},
+      {"device wants another alignment", WritePlan::Fast, 3 * mib + 12345, 0, true, false},
+      {"one region", WritePlan::Fast, mib, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    EngineRig rig;
+    rig.engine.Passes = 2;
+    rig.engine.Plan = c.plan;
+    rig.platform->failUnbufferedError = c.refuse;
+    rig.platform->rejectUnbufferedWrites = c.rejectWrites;
+    const std::string path = dir / "big.bin";
+    WriteFile(path, std::string(c.size, 'x'));
+    rig.engine.RunDeleteFile(path);
+    EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+    EXPECT_FALSE(Exists(path));
+    const std::vector<WriteCall> writes = rig.platform->writes();
+    EXPECT_EQ(CheckPatternInvariant(writes, c.size, 2), "");
+    bool any_direct = false;
+    for (const WriteCall& w : writes) {
+      if (!w.direct) continue;
+      any_direct = true;
+      EXPECT_EQ(w.offset % 4096, 0u);
+      EXPECT_EQ(w.length % 4096, 0u);
+    }
+    EXPECT_EQ(any_direct, c.anyDirect);
+    // The last byte through the cache, and the tail unless it is whole blocks.
+    ASSERT_FALSE(writes.empty());
+    EXPECT_FALSE(writes.front().direct);
+    EXPECT_EQ(writes.back().direct, c.anyDirect && (c.size - 1) % 4096 == 0);
+  }
+}
+
 }  // namespace
 }  // namespace purgewell::testing
