@@ -71,7 +71,12 @@ void PrintHelp() {
       "                   write in 64 KiB requests over 64 KiB regions instead of the\n"
       "                   default 1 MiB regions, each pattern of a region in one request;\n"
       "                   the same data in the same order of patterns per region, every\n"
-      "                   pattern on the disk before the next one, only slower\n"
+      "                   pattern on the disk before the next one, only slower; one file\n"
+      "                   at a time\n"
+      "      --files-in-flight=N\n"
+      "                   with -r or --pattern: destroy up to N files at once, 1 to 64\n"
+      "                   (default 8); each file keeps its own order of writes, files\n"
+      "                   larger than 1 MiB go one at a time\n"
       "      --register   register the control's classes for this user (the library\n"
       "                   this program runs with), print the result code and exit\n"
       "      --unregister remove that registration, print the result code and exit\n"
@@ -137,6 +142,9 @@ int UsageError(const std::string& message) {
                message.c_str());
   return kExitUsage;
 }
+
+// More files at once gain nothing on any disk and only hold descriptors.
+constexpr int32_t kMostFilesInFlight = 64;
 
 bool ParsePasses(const char* text, int32_t& passes) {
   if (text == nullptr || *text == '\0') return false;
@@ -299,6 +307,7 @@ int main(int argc, char** argv) {
     kFreeSpaceOption,
     kDryRunOption,
     kFiles0FromOption,
+    kFilesInFlightOption,
   };
   const option options[] = {
       {"force", no_argument, nullptr, 'f'},
@@ -315,6 +324,7 @@ int main(int argc, char** argv) {
       {"trace", no_argument, nullptr, kTraceOption},
       {"cancel-on-eof", no_argument, nullptr, kCancelOnEofOption},
       {"described-order", no_argument, nullptr, kDescribedOrderOption},
+      {"files-in-flight", required_argument, nullptr, kFilesInFlightOption},
       {"register", no_argument, nullptr, kRegisterOption},
       {"unregister", no_argument, nullptr, kUnregisterOption},
       {"help", no_argument, nullptr, 'h'},
@@ -333,6 +343,7 @@ int main(int argc, char** argv) {
   char ask = 0;  // 'i' before each operand, 'I' once
   const char* files0_from = nullptr;
   purgewell::WritePlan plan = purgewell::WritePlan::Fast;
+  uint32_t in_flight = purgewell::kDefaultFilesInFlight;
   bool recursive = false;
   bool free_space = false;
   const char* pattern = nullptr;
@@ -385,6 +396,16 @@ int main(int argc, char** argv) {
       case kDescribedOrderOption:
         plan = purgewell::WritePlan::Described;
         break;
+      case kFilesInFlightOption: {
+        int32_t count = 0;
+        if (!ParsePasses(optarg, count) || count > kMostFilesInFlight) {
+          return UsageError("invalid number of files in flight: " +
+                            purgewell::cli::Quoted(optarg) + " (a whole number from 1 to " +
+                            std::to_string(kMostFilesInFlight) + ")");
+        }
+        in_flight = static_cast<uint32_t>(count);
+        break;
+      }
       case kRegisterOption:
       case kUnregisterOption: {
         const bool add = c == kRegisterOption;
@@ -462,6 +483,7 @@ int main(int argc, char** argv) {
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
   control.SetWritePlan(plan);
+  control.SetFilesInFlight(in_flight);
   control.SetFinalZeroPass(zero);
   purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr,
                                         verbose && !quiet ? stderr : nullptr, stderr);

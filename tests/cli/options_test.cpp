@@ -86,6 +86,9 @@ TEST(CliOptionsTest, EachOptionAloneAndBundled) {
       {"an unknown long option", "", "--bogus f", 2, "unrecognized option '--bogus'", "", "f"},
       {"no passes", "", "-n 0 f", 2,
        "invalid number of passes: 0 (a whole number from 1 to 2147483647)", "", "f"},
+      {"files in flight, out of range", "", "--files-in-flight=0 -r d", 2,
+       "invalid number of files in flight: 0 (a whole number from 1 to 64)", "", "d"},
+      {"files in flight", "", "--files-in-flight=3 -rn1 d", 0, "destroyed 2 files", "d", "f"},
       {"a missing count", "", "f --passes", 1, "", "", ""},  // after a name: a file "--passes"
       {"a missing count, as an option", "", "--passes", 2, "option '--passes' requires an argument",
        "", ""},
