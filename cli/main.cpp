@@ -399,9 +399,9 @@ int main(int argc, char** argv) {
       case kFilesInFlightOption: {
         int32_t count = 0;
         if (!ParsePasses(optarg, count) || count > kMostFilesInFlight) {
-          return UsageError("invalid number of files in flight: " +
-                            purgewell::cli::Quoted(optarg) + " (a whole number from 1 to " +
-                            std::to_string(kMostFilesInFlight) + ")");
+          return UsageError("invalid number of files in flight: " + purgewell::cli::Quoted(optarg) +
+                            " (a whole number from 1 to " + std::to_string(kMostFilesInFlight) +
+                            ")");
         }
         in_flight = static_cast<uint32_t>(count);
         break;

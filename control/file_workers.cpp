@@ -1,5 +1,6 @@
 #include "file_workers.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -30,9 +31,14 @@ FileWorkers::~FileWorkers() {
 void FileWorkers::Submit(const EntryInfo& info, int folder, std::string name, std::string path,
                          uint64_t mount, Folder& share) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return waiting_.size() < threads_.size(); });
-  waiting_.push_back({info, folder, std::move(name), std::move(path), mount, &share});
+  changed_.wait(lock, [&] { return waiting_ < kWaitingPerWorker * threads_.size(); });
+  share.waiting.push_back({info, folder, std::move(name), std::move(path), mount, &share});
+  if (!share.listed) {
+    folders_.push_back(&share);
+    share.listed = true;
+  }
   ++share.pending;
+  ++waiting_;
   ++unfinished_;
   lock.unlock();
   changed_.notify_all();
@@ -51,20 +57,29 @@ void FileWorkers::WaitIdle() {
 void FileWorkers::Work(CShredEngine& engine) {
   for (;;) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
-    if (waiting_.empty()) return;
-    Task task = std::move(waiting_.front());
-    waiting_.pop_front();
+    changed_.wait(lock, [&] { return waiting_ > 0 || stopping_; });
+    if (waiting_ == 0) return;
+    auto least = std::min_element(folders_.begin(), folders_.end(),
+                                  [](Folder* a, Folder* b) { return a->active < b->active; });
+    Folder& share = **least;
+    FileTask task = std::move(share.waiting.front());
+    share.waiting.pop_front();
+    if (share.waiting.empty()) {
+      share.listed = false;
+      folders_.erase(least);
+    }
+    --waiting_;
+    ++share.active;
     lock.unlock();
     changed_.notify_all();  // room for the walk's next file
 
     if (!walk_.Cancelled()) {
-      engine.ShredFoundFile(task.info, task.folder, task.name, task.path, task.mount,
-                            task.share->renames);
+      engine.ShredFoundFile(task.info, task.folder, task.name, task.path, task.mount, share.names);
     }
 
     lock.lock();
-    --task.share->pending;
+    --share.active;
+    --share.pending;
     --unfinished_;
     lock.unlock();
     changed_.notify_all();

@@ -20,15 +20,33 @@
 
 namespace purgewell {
 
+struct FolderInFlight;
+
+// A file handed over to the workers.
+struct FileTask {
+  EntryInfo info;
+  int folder = -1;
+  std::string name;
+  std::string path;
+  uint64_t mount = 0;
+  FolderInFlight* share = nullptr;
+};
+
+// What the files of one open folder share while they are in flight: the locks
+// that keep their scrambled names apart and the count of those not yet done. The
+// walk keeps it, and the folder open, until Wait says they are all done.
+struct FolderInFlight {
+  ScrambleLocks names;
+  // Guarded by the workers' mutex.
+  size_t pending = 0;  // handed over and not yet done
+  size_t active = 0;   // being shredded now
+  std::deque<FileTask> waiting;
+  bool listed = false;  // in the workers' list of folders with waiting files
+};
+
 class FileWorkers {
  public:
-  // What the files of one open folder share while they are in flight: the lock
-  // that keeps their renames apart and the count of those not yet done. The
-  // walk keeps it, and the folder open, until Wait says they are all done.
-  struct Folder {
-    std::mutex renames;
-    size_t pending = 0;  // guarded by the workers' mutex
-  };
+  using Folder = FolderInFlight;
 
   // Starts up to `count` workers for `walk`; fewer when the system gives fewer
   // threads (size() says how many; 0: the walk shreds its files itself).
@@ -40,10 +58,12 @@ class FileWorkers {
 
   size_t size() const { return threads_.size(); }
 
+  static constexpr size_t kWaitingPerWorker = 16;
+
   // Hands the entry `name` of the open folder `folder` (shared state `share`)
-  // over to a worker; waits while as many files wait for a worker as there are
-  // workers, so memory stays flat however large the folder. After a cancel a
-  // waiting file is dropped unseen: nothing further starts.
+  // over to a worker; waits while kWaitingPerWorker files per worker wait, so
+  // memory stays flat however large the tree. After a cancel a waiting file is
+  // dropped unseen: nothing further starts.
   void Submit(const EntryInfo& info, int folder, std::string name, std::string path, uint64_t mount,
               Folder& share);
   // Returns when every file of `share` handed over so far is done.
@@ -52,21 +72,17 @@ class FileWorkers {
   void WaitIdle();
 
  private:
-  struct Task {
-    EntryInfo info;
-    int folder = -1;
-    std::string name;
-    std::string path;
-    uint64_t mount = 0;
-    Folder* share = nullptr;
-  };
-
   void Work(CShredEngine& engine);
 
   CShredEngine& walk_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Task> waiting_;
+  // Folders with files waiting, oldest first. A worker takes its next file
+  // from the folder with the fewest files in flight, so the workers spread
+  // over the folders the walk has reached: renames and deletions of one
+  // folder take turns in the kernel, those of different folders do not.
+  std::vector<Folder*> folders_;
+  size_t waiting_ = 0;     // files waiting for a worker
   size_t unfinished_ = 0;  // handed over and not yet done
   bool stopping_ = false;
   std::vector<std::unique_ptr<CShredEngine>> engines_;

@@ -6,6 +6,7 @@
 // stays inside the tree it was given. A cancel is final: from then on no entry is
 // overwritten, renamed or removed, and the walk ends with its folders in place.
 #include <cerrno>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -215,6 +216,12 @@ bool CShredEngine::WalkCancelled(const std::string& folder) {
 
 void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::string& pattern,
                               bool removeFolders, uint64_t mount) {
+  FolderFiles in_flight(workers_);  // waits, whichever way this ends, for the folder's files
+  WalkContents(fd, folder, pattern, removeFolders, mount, in_flight.share);
+}
+
+void CShredEngine::WalkContents(int fd, const std::string& folder, const std::string& pattern,
+                                bool removeFolders, uint64_t mount, FolderInFlight& share) {
   const std::string& files = pattern.empty() ? std::string("*.*") : pattern;
 
   // Every entry that cannot be read is reported: what it holds stays.
@@ -230,8 +237,6 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     ReportEntryError(names.error, folder);
     return;
   }
-  // Waits, whichever way this ends, for the files of this folder in flight.
-  FolderFiles in_flight(workers_);
 
   // One listing serves both steps: the files of this level first, then the
   // sub-folders, whose names are looked at whatever the pattern.
@@ -251,7 +256,7 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
     // nodes are removed (never opened) only when the whole tree goes.
     if (!matches || (info.value.type != EntryType::Regular && !removeFolders)) continue;
     if (workers_ != nullptr && GoesInFlight(info.value)) {
-      workers_->Submit(info.value, fd, name, std::move(path), mount, in_flight.share);
+      workers_->Submit(info.value, fd, name, std::move(path), mount, share);
     } else {
       // A large file runs alone: its progress is the one the host shows.
       if (workers_ != nullptr) workers_->WaitIdle();
@@ -260,7 +265,30 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
   }
   if (!IncludeSubfolders) return;
 
-  // Sub-folders, each completely before the next.
+  // Sub-folders, each walked completely before the next. With file workers, a
+  // few walked sub-folders wait for their last files while the walk goes on,
+  // so the workers spread over several folders; each is removed (and said to
+  // be gone) only when everything in it is done, in the order they were walked.
+  struct Walked {
+    std::string name;
+    EntryInfo info;
+    std::string path;
+    Descriptor fd;                       // closed after...
+    std::unique_ptr<FolderFiles> files;  // ...its files are done (members end in reverse)
+  };
+  std::deque<Walked> walked;
+  const size_t window = workers_ != nullptr ? workers_->size() : 0;
+  auto finish = [&](Walked& w) {
+    w.files.reset();
+    (void)w.fd.Close();
+    if (!removeFolders) return true;
+    if (WalkCancelled(w.path)) return false;
+    if (StillSame(fd, w.name, w.info, w.path)) {
+      if (int error = platform_->RemoveFolder(fd, w.name)) ReportEntryError(error, w.path);
+    }
+    Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, w.path});
+    return true;
+  };
   for (const auto& [name, info] : folders) {
     if (WalkCancelled(folder)) return;
     const std::string path = JoinPath(folder, name);
@@ -270,13 +298,14 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
       if (removeFolders) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
       continue;
     }
+    Walked w{name, info, path, {}, std::make_unique<FolderFiles>(workers_)};
     // Opened without following a link, and checked once open: what is walked is
     // the folder that was found.
     if (const Result<int> sub = platform_->OpenFolder(fd, name); !sub.ok()) {
       ReportEntryError(sub.error, path);
     } else {
-      Descriptor open_sub(*platform_, sub.value);
-      const Result<EntryInfo> opened = platform_->Describe(open_sub.get());
+      w.fd = Descriptor(*platform_, sub.value);
+      const Result<EntryInfo> opened = platform_->Describe(w.fd.get());
       if (!opened.ok()) {
         ReportEntryError(opened.error, path);
       } else if (!opened.value.SameEntry(info)) {
@@ -284,16 +313,18 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
       } else if (opened.value.mount != mount) {
         ReportEntryError(EXDEV, path, kOtherMountFolderText);
       } else {
-        WalkFolder(open_sub.get(), path, pattern, removeFolders, mount);
+        WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
       }
     }
-    if (removeFolders) {
-      if (WalkCancelled(path)) return;
-      if (StillSame(fd, name, info, path)) {
-        if (int error = platform_->RemoveFolder(fd, name)) ReportEntryError(error, path);
-      }
-      Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
+    walked.push_back(std::move(w));
+    while (walked.size() > window) {
+      if (!finish(walked.front())) return;
+      walked.pop_front();
     }
+  }
+  while (!walked.empty()) {
+    if (!finish(walked.front())) return;
+    walked.pop_front();
   }
 }
 

@@ -120,10 +120,10 @@ bool CShredEngine::GoesInFlight(const EntryInfo& info) const {
 
 void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
                                   const std::string& path, uint64_t folderMount,
-                                  std::mutex& renames) {
-  renames_ = &renames;
+                                  ScrambleLocks& names) {
+  names_ = &names;
   ShredFoundFile(info, folder, name, path, folderMount);
-  renames_ = nullptr;
+  names_ = nullptr;
 }
 
 void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
@@ -290,12 +290,10 @@ bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInf
 
 bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const std::string& path,
                                    const EntryInfo& self) {
-  // Files of one folder in flight at once take their scrambled names one after
-  // the other: equal-length names all pass through the same names.
-  std::unique_lock<std::mutex> folder_lock;
-  if (renames_ != nullptr) folder_lock = std::unique_lock(*renames_);
   int unscrambled = 0;
-  const std::optional<std::string> final_name = ScrambleName(folder, name, self, path, unscrambled);
+  std::unique_lock<std::mutex> held;  // the name reached stays this file's until it is gone
+  const std::optional<std::string> final_name =
+      ScrambleName(folder, name, self, path, unscrambled, held);
   if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
   if (int error = platform_->Unlink(folder, *final_name)) {
     ReportEntryError(error, path);
@@ -389,7 +387,8 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
 
 std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::string& name,
                                                       const EntryInfo& self,
-                                                      const std::string& path, int& unscrambled) {
+                                                      const std::string& path, int& unscrambled,
+                                                      std::unique_lock<std::mutex>& held) {
   std::string current = name;
   bool renamed = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -398,6 +397,10 @@ std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::str
       if (c != '.') c = letter;
     }
     if (next == current) continue;  // nothing to rename (a name of dots, or already this one)
+    // Names are taken in the order A to Z, at most two held at once: no
+    // two files wait for each other.
+    std::unique_lock<std::mutex> taking;
+    if (names_ != nullptr) taking = std::unique_lock(names_->For(next));
     if (!StillSame(folder, current, self, path)) return std::nullopt;
     if (int error = platform_->RenameNoReplace(folder, current, next)) {
       // A name already taken stops the renames, as it should; a folder that
@@ -407,8 +410,14 @@ std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::str
     }
     renamed = true;
     current = std::move(next);
+    held = std::move(taking);  // and the name left behind is free for the next file
   }
   return current;
+}
+
+std::mutex& ScrambleLocks::For(const std::string& scrambled) {
+  std::lock_guard lock(mutex_);
+  return names_[scrambled];
 }
 
 }  // namespace purgewell

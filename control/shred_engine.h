@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,21 @@ inline constexpr const char* kNoScrambleText =
     "No scrambled name could be given to this file, so it was deleted under its own name";
 
 class FileWorkers;
+struct FolderInFlight;
+
+// The scrambled names of one folder while several of its files are in flight.
+// Files whose names have the same length and dots pass through the same 26
+// names; each name's lock is taken before a file renames to it and held until
+// the file has left it (its next rename, or the unlink), so such files follow
+// one another through the names as through a pipeline and never meet on one.
+class ScrambleLocks {
+ public:
+  std::mutex& For(const std::string& scrambled);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::mutex> names_;  // nodes stay put: references remain valid
+};
 
 class CShredEngine {
  public:
@@ -77,11 +93,10 @@ class CShredEngine {
   // everything but folders, whatever happened.
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
                       const std::string& path, uint64_t folderMount);
-  // The same, with the renames and the unlink made while holding `renames`: the
-  // lock of the folder, shared by the files of that folder in flight at once, so
-  // no two of them pass through the same scrambled names together.
+  // The same for a file in flight with others of its folder, whose scrambled
+  // names it takes under `names`.
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
-                      const std::string& path, uint64_t folderMount, std::mutex& renames);
+                      const std::string& path, uint64_t folderMount, ScrambleLocks& names);
 
   // Whether the operation was asked to stop (this engine's or its walk's flag).
   bool Cancelled() const { return (walk_ != nullptr ? walk_->CancelFlag : CancelFlag).load(); }
@@ -108,9 +123,11 @@ class CShredEngine {
   // replaced on the way (reported). `unscrambled` receives the error when the
   // folder gave the file no new name at all (reported by the caller once the
   // file is really gone).
+  // `held` receives the lock of the name reached, when it is a scrambled one
+  // taken under ScrambleLocks; the caller keeps it until the file has left it.
   std::optional<std::string> ScrambleName(int folder, const std::string& name,
                                           const EntryInfo& self, const std::string& path,
-                                          int& unscrambled);
+                                          int& unscrambled, std::unique_lock<std::mutex>& held);
 
   void ReportSystemError(int code);
   // Sets the error fields and raises OnError with a description of our own.
@@ -175,6 +192,11 @@ class CShredEngine {
   // and entries that are no regular file. Larger files are shredded by the walk
   // itself, alone, so their progress stays one file's progress.
   bool GoesInFlight(const EntryInfo& info) const;
+  // WalkFolder without waiting for the files of `fd` itself that it hands to
+  // the workers (under `share`): the caller waits before it closes `fd`. Every
+  // sub-folder is complete (and removed, with `removeFolders`) when it returns.
+  void WalkContents(int fd, const std::string& folder, const std::string& pattern,
+                    bool removeFolders, uint64_t mount, FolderInFlight& share);
   // File workers for a walk, or null when it shreds one file at a time.
   std::unique_ptr<FileWorkers> StartWorkers();
   // Overwrites the regions of `cursor`'s file from its position, `total` bytes,
@@ -184,8 +206,8 @@ class CShredEngine {
   std::shared_ptr<Platform> platform_;
   // The walk this engine works for (file workers), or null.
   CShredEngine* const walk_ = nullptr;
-  // The folder lock held for the renames and the unlink of the current file.
-  std::mutex* renames_ = nullptr;
+  // The scrambled-name locks of the current file's folder, or null (alone).
+  ScrambleLocks* names_ = nullptr;
   // Whether the current file's descriptor writes past the page cache.
   bool unbuffered_ = false;
   // Guards ErrorNumber and ErrorText while file workers report.
