@@ -150,7 +150,8 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
                    [this](qint64 bytes, qint64 total, int, const QString& file) {
                      OnFileDeleteProgress(bytes, total, file);
                    });
-  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
+  QObject::connect(&events, &ControlEvents::fileDeleted,
+                   [this](const QString& file) { handlers_.FileDeleted(file); });
 
   main_window_->hide();
   const CancelOperation cancel = [this] {

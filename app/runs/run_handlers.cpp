@@ -15,16 +15,38 @@ RunHandlers::RunHandlers(RunState& run) : run_(run) {
   };
 }
 
+namespace {
+
+// Progress queued before a file's OnFileDeleted arrives within a few dozen
+// events of it (26 queued reports at most, plus one per file in flight).
+constexpr size_t kEndedRemembered = 256;
+
+}  // namespace
+
 void RunHandlers::ResetFilesProcessed() {
   files_processed_ = 0;
-  bytes_done_ = current_bytes_ = current_total_ = 0;
+  bytes_done_ = in_flight_bytes_ = 0;
+  in_flight_.clear();
+  ended_.clear();
+  ended_order_.clear();
   started_ms_ = -1;
 }
 
-void RunHandlers::FileDeleted() {
+void RunHandlers::FileDeleted(const QString& fileName) {
   ++files_processed_;
-  bytes_done_ += current_total_;
-  current_bytes_ = current_total_ = 0;
+  bool counted = false;
+  if (auto it = in_flight_.find(fileName); it != in_flight_.end()) {
+    bytes_done_ += it->total;
+    in_flight_bytes_ -= it->done;
+    in_flight_.erase(it);
+    counted = true;
+  }
+  if (!ended_.contains(fileName)) ended_order_.push_back(fileName);
+  ended_.insert(fileName, counted);
+  while (ended_order_.size() > kEndedRemembered) {
+    ended_.remove(ended_order_.front());
+    ended_order_.pop_front();
+  }
 }
 
 std::optional<ProgressView> RunHandlers::FileDeleteProgress(int64_t bytesProcessed,
@@ -32,16 +54,22 @@ std::optional<ProgressView> RunHandlers::FileDeleteProgress(int64_t bytesProcess
                                                             const QString& fileName,
                                                             const QLocale& locale) {
   if (run_.FreeSpaceRunActive) return std::nullopt;
-  current_bytes_ = bytesProcessed;
-  current_total_ = totalFileSize;
+  if (auto ended = ended_.find(fileName); ended != ended_.end()) {
+    if (!*ended) bytes_done_ += totalFileSize;  // ended before its progress came
+    *ended = true;
+  } else {
+    FileBytes& file = in_flight_[fileName];
+    in_flight_bytes_ += bytesProcessed - file.done;
+    file = {bytesProcessed, totalFileSize};
+  }
   ProgressView view = ComputeProgress(bytesProcessed, totalFileSize, fileName, files_processed_,
                                       run_.TotalFileCount, locale);
   const int64_t elapsed = Elapsed();
   if (elapsed >= 0) {
     double done = 0.0;
     if (run_.TotalBytes > 0) {
-      done =
-          static_cast<double>(bytes_done_ + current_bytes_) / static_cast<double>(run_.TotalBytes);
+      done = static_cast<double>(bytes_done_ + in_flight_bytes_) /
+             static_cast<double>(run_.TotalBytes);
     } else if (run_.TotalFileCount > 0) {
       done = static_cast<double>(files_processed_) / static_cast<double>(run_.TotalFileCount);
     }

@@ -5,9 +5,11 @@
 // as a view for the progress window of the run; the handlers touch no widget.
 #pragma once
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -39,8 +41,11 @@ class RunHandlers {
   // OnError: during a free-space run the last description of a non-zero code
   // is kept in DriveWipeError; a Wipe Now run takes its errors from results.
   void Error(int code, const QString& description);
-  // OnFileDeleted, during any run.
-  void FileDeleted();
+  // OnFileDeleted, during any run: the file counts in full from now on.
+  // Several files of a walk may be in flight at once, so each file's bytes are
+  // kept under its name; progress of a file that has already ended (queued
+  // progress arrives after the file's sent events) is not counted again.
+  void FileDeleted(const QString& fileName = {});
   // OnFreeSpaceWipeProgress: keeps the total and says what frmSpaceStatus shows.
   FreeSpaceView FreeSpaceProgress(int percentage, int64_t kbCleared, int64_t totalFreeSpaceKB,
                                   const QLocale& locale = QLocale());
@@ -61,9 +66,17 @@ class RunHandlers {
 
   RunState& run_;
   int64_t files_processed_ = 0;
-  int64_t bytes_done_ = 0;     // of the files that ended
-  int64_t current_bytes_ = 0;  // of the file in progress
-  int64_t current_total_ = 0;  // its length
+  struct FileBytes {
+    int64_t done = 0;
+    int64_t total = 0;
+  };
+  int64_t bytes_done_ = 0;               // of the files that ended
+  QHash<QString, FileBytes> in_flight_;  // files with progress and no OnFileDeleted yet
+  int64_t in_flight_bytes_ = 0;          // their bytes done
+  // Files that ended lately, and whether their length was counted (false: no
+  // progress had come for them yet). Later progress reports are this short.
+  QHash<QString, bool> ended_;
+  std::deque<QString> ended_order_;
   int64_t started_ms_ = -1;
   int64_t free_space_total_kb_ = 0;
 };

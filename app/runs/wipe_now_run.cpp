@@ -200,7 +200,8 @@ void WipeNowRun::Run() {
                    [this](qint64 bytes, qint64 total, int, const QString& file) {
                      OnProgress(bytes, total, file);
                    });
-  QObject::connect(&events, &ControlEvents::fileDeleted, [this] { handlers_.FileDeleted(); });
+  QObject::connect(&events, &ControlEvents::fileDeleted,
+                   [this](const QString& file) { handlers_.FileDeleted(file); });
   QObject::connect(&events, &ControlEvents::error, [this](int code, const QString& text) {
     OnError(code, text, current_row_path_);
   });

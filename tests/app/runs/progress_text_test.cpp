@@ -148,6 +148,52 @@ TEST(ProgressTimeTest, DurationsAndEstimatesAsATable) {
 
 // The handlers' time line follows the run's bytes: files that ended count in
 // full, the one in progress by its progress; without bytes, the files.
+// Files of a walk in flight at once: each file's bytes count under its name,
+// whatever order the events of different files come in, and progress that
+// arrives after its file's OnFileDeleted (queued reports come after sent
+// events) is counted once, not again.
+TEST(ProgressTimeTest, FilesInFlightCountEachOnceWhateverTheOrder) {
+  RunState run;
+  run.TotalFileCount = 4;
+  run.TotalBytes = 1000;
+  RunHandlers handlers(run);
+  int64_t now = 0;
+  handlers.now = [&now] { return now; };
+  handlers.StartClock();
+  now = 4000;
+  struct Step {
+    const char* what;
+    const char* event;  // "p" progress, "d" deleted
+    const char* file;
+    int64_t bytes;
+    int64_t total;
+    double done;  // the run's share done after the step
+    int files;    // files ended after the step
+  };
+  const Step steps[] = {
+      {"a starts", "p", "a", 100, 100, 0.1, 0},
+      {"b starts", "p", "b", 150, 600, 0.25, 0},
+      {"a ends while b is in flight", "d", "a", 0, 0, 0.25, 1},
+      {"b ends before its last progress", "d", "b", 0, 0, 0.7, 2},
+      {"b's last progress, late", "p", "b", 600, 600, 0.7, 2},
+      {"another late one of b", "p", "b", 600, 600, 0.7, 2},
+      {"c ends before any progress", "d", "c", 0, 0, 0.7, 3},
+      {"c's progress, late: counted once", "p", "c", 300, 300, 1.0, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (std::string(s.event) == "d") {
+      handlers.FileDeleted(s.file);
+      EXPECT_EQ(handlers.filesProcessed(), s.files);
+      continue;
+    }
+    const std::optional<ProgressView> view =
+        handlers.FileDeleteProgress(s.bytes, s.total, s.file, kUs);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(view->time, TimeLine(4000, s.done, s.files + 1, 4, kUs));
+  }
+}
+
 TEST(ProgressTimeTest, TheHandlersEstimateFromTheBytesStillToWrite) {
   RunState run;
   run.TotalFileCount = 4;
@@ -159,7 +205,7 @@ TEST(ProgressTimeTest, TheHandlersEstimateFromTheBytesStillToWrite) {
   handlers.StartClock();
   now = 4000;
   handlers.FileDeleteProgress(100, 100, "a", kUs);
-  handlers.FileDeleted();
+  handlers.FileDeleted("a");
   // 100 + 150 of 1000 bytes in 4 s: 750 left at 62.5 bytes/s is 12 s.
   EXPECT_EQ(handlers.FileDeleteProgress(150, 600, "b", kUs)->time,
             "File 2 of 4, 0:04 elapsed, about 0:12 left");
