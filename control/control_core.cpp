@@ -15,7 +15,7 @@
 namespace purgewell {
 namespace {
 
-constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
 // Converts one dispatch argument to the member's parameter type.
 bool Coerce(const Variant& in, ArgType type, Variant& out) {

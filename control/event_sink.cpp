@@ -78,19 +78,22 @@ void CEventSink::Send(Notification n) {
   ScheduleDrain(lock);
   if (wake_) wake_();
   lock.lock();
-  handled_.wait(lock, [&] { return item->handled || closed_; });
+  item->done.wait(lock, [&] { return item->handled || closed_; });
 }
 
 void CEventSink::Close() {
   std::deque<std::shared_ptr<SentItem>> sent;
   std::deque<Notification> posted;
+  std::shared_ptr<SentItem> delivering;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
     sent.swap(sent_);
     posted.swap(posted_);
+    delivering = delivering_;
   }
-  handled_.notify_all();
+  for (const auto& item : sent) item->done.notify_all();
+  if (delivering) delivering->done.notify_all();
 }
 
 bool CEventSink::IsOpen() const {
@@ -112,6 +115,7 @@ void CEventSink::Drain() {
       if (!sent_.empty()) {
         sent = std::move(sent_.front());
         sent_.pop_front();
+        delivering_ = sent;
       } else if (!posted_.empty()) {
         posted = std::move(posted_.front());
         posted_.pop_front();
@@ -124,8 +128,9 @@ void CEventSink::Drain() {
       {
         std::lock_guard lock(mutex_);
         sent->handled = true;
+        delivering_.reset();
       }
-      handled_.notify_all();
+      sent->done.notify_all();
     }
   }
 }

@@ -54,6 +54,9 @@ class CEventSink final : public NotificationTarget,
   struct SentItem {
     Notification notification;
     bool handled = false;
+    // Wakes only the worker that sent this one: several file workers may wait
+    // on sent notifications at once.
+    std::condition_variable done;
   };
 
   CEventSink(std::shared_ptr<HostExecutor> host, Deliver deliver, std::function<void()> wake);
@@ -66,8 +69,8 @@ class CEventSink final : public NotificationTarget,
   const std::function<void()> wake_;
 
   mutable std::mutex mutex_;
-  std::condition_variable handled_;
   bool closed_ = false;
+  std::shared_ptr<SentItem> delivering_;  // the sent one the host is raising now
   bool drainScheduled_ = false;
   std::deque<std::shared_ptr<SentItem>> sent_;
   std::deque<Notification> posted_;

@@ -58,7 +58,7 @@ class FileWorkers {
 
   size_t size() const { return threads_.size(); }
 
-  static constexpr size_t kWaitingPerWorker = 16;
+  static constexpr size_t kWaitingPerWorker = 128;
 
   // Hands the entry `name` of the open folder `folder` (shared state `share`)
   // over to a worker; waits while kWaitingPerWorker files per worker wait, so

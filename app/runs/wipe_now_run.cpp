@@ -27,6 +27,8 @@
 namespace corvane {
 namespace {
 
+constexpr qint64 kShowEveryMs = 25;
+
 QString SystemText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -119,6 +121,8 @@ void WipeNowRun::WipeRows() {
           rows_.SetSizeText(i, "0 Bytes");
         }
       }
+      if (held_back_ && status_) status_->ShowProgress(*held_back_);
+      held_back_.reset();
       // A file the call stopped in the middle of is kept under its name with
       // part of its data: the user is told so, in the row and the report.
       bool row_partial = false;
@@ -141,6 +145,15 @@ void WipeNowRun::WipeRows() {
 void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
   const std::optional<ProgressView> view = handlers_.FileDeleteProgress(bytes, total, file);
   if (!view) return;
+  // Every event counts; the window and the yield follow at most every
+  // kShowEveryMs, which the eye cannot tell from every event. What was held
+  // back is shown when the control's call returns.
+  if (shown_.isValid() && shown_.elapsed() < kShowEveryMs) {
+    held_back_ = view;
+    return;
+  }
+  shown_.start();
+  held_back_.reset();
   if (status_) status_->ShowProgress(*view);
   Yield();
 }
@@ -195,6 +208,8 @@ void WipeNowRun::Run() {
   run_.TotalFileCount = 0;
   run_.TotalBytes = preview.bytes;
   handlers_.ResetFilesProcessed();
+  shown_.invalidate();
+  held_back_.reset();
   ControlEvents events(control_);
   QObject::connect(&events, &ControlEvents::fileDeleteProgress,
                    [this](qint64 bytes, qint64 total, int, const QString& file) {

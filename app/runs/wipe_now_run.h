@@ -7,11 +7,13 @@
 // its calls.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app_state.h"
 #include "desktop_notifier.h"
@@ -70,6 +72,10 @@ class WipeNowRun {
   RunLock& run_lock_;
   JobRowsView& rows_;
   RunHandlers& handlers_;
+  // When the progress window last showed a progress event (files in flight
+  // report hundreds of times a second; the window follows at its own pace).
+  QElapsedTimer shown_;
+  std::optional<ProgressView> held_back_;  // the latest event not shown yet
   LoadedReport& report_;
   WipeNowSeams seams_;
   QPointer<StatusWindow> status_;
