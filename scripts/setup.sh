@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   e2fsprogs btrfs-progs xfsprogs dosfstools util-linux coreutils
   clang-format
+  secure-delete wipe  # the peers bench_tree compares with
 )
 
 missing=()
