@@ -29,7 +29,7 @@ FileWorkers::~FileWorkers() {
 }
 
 void FileWorkers::Submit(const EntryInfo& info, int folder, std::string name, std::string path,
-                         uint64_t mount, Folder& share) {
+                         uint64_t mount, FolderInFlight& share) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return waiting_ < kWaitingPerWorker * threads_.size(); });
   share.waiting.push_back({info, folder, std::move(name), std::move(path), mount, &share});
@@ -44,7 +44,7 @@ void FileWorkers::Submit(const EntryInfo& info, int folder, std::string name, st
   changed_.notify_all();
 }
 
-void FileWorkers::Wait(Folder& share) {
+void FileWorkers::Wait(FolderInFlight& share) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return share.pending == 0; });
 }
@@ -59,9 +59,10 @@ void FileWorkers::Work(CShredEngine& engine) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return waiting_ > 0 || stopping_; });
     if (waiting_ == 0) return;
-    auto least = std::min_element(folders_.begin(), folders_.end(),
-                                  [](Folder* a, Folder* b) { return a->active < b->active; });
-    Folder& share = **least;
+    auto least = std::min_element(
+        folders_.begin(), folders_.end(),
+        [](FolderInFlight* a, FolderInFlight* b) { return a->active < b->active; });
+    FolderInFlight& share = **least;
     FileTask task = std::move(share.waiting.front());
     share.waiting.pop_front();
     if (share.waiting.empty()) {

@@ -46,8 +46,6 @@ struct FolderInFlight {
 
 class FileWorkers {
  public:
-  using Folder = FolderInFlight;
-
   // Starts up to `count` workers for `walk`; fewer when the system gives fewer
   // threads (size() says how many; 0: the walk shreds its files itself).
   FileWorkers(CShredEngine& walk, uint32_t count);
@@ -65,9 +63,9 @@ class FileWorkers {
   // memory stays flat however large the tree. After a cancel a waiting file is
   // dropped unseen: nothing further starts.
   void Submit(const EntryInfo& info, int folder, std::string name, std::string path, uint64_t mount,
-              Folder& share);
+              FolderInFlight& share);
   // Returns when every file of `share` handed over so far is done.
-  void Wait(Folder& share);
+  void Wait(FolderInFlight& share);
   // Returns when no file is in flight or waiting.
   void WaitIdle();
 
@@ -81,7 +79,7 @@ class FileWorkers {
   // from the folder with the fewest files in flight, so the workers spread
   // over the folders the walk has reached: renames and deletions of one
   // folder take turns in the kernel, those of different folders do not.
-  std::vector<Folder*> folders_;
+  std::vector<FolderInFlight*> folders_;
   size_t waiting_ = 0;     // files waiting for a worker
   size_t unfinished_ = 0;  // handed over and not yet done
   bool stopping_ = false;

@@ -60,7 +60,7 @@ class FolderFiles {
   FolderFiles(const FolderFiles&) = delete;
   FolderFiles& operator=(const FolderFiles&) = delete;
 
-  FileWorkers::Folder share;
+  FolderInFlight share;
 
  private:
   FileWorkers* workers_;

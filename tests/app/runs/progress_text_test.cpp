@@ -146,19 +146,26 @@ TEST(ProgressTimeTest, DurationsAndEstimatesAsATable) {
   EXPECT_EQ(TimeLine(5000, 0.2, 9, 4, kUs), "File 4 of 4, 0:05 elapsed, about 0:20 left");
 }
 
-// The handlers' time line follows the run's bytes: files that ended count in
-// full, the one in progress by its progress; without bytes, the files.
+// Handlers over a run of 4 files and 1,000 bytes, on a clock the test sets.
+struct ClockedRun {
+  ClockedRun() {
+    run.TotalFileCount = 4;
+    run.TotalBytes = 1000;
+    handlers.now = [this] { return now; };
+  }
+  RunState run;
+  int64_t now = 0;
+  RunHandlers handlers{run};
+};
+
 // Files of a walk in flight at once: each file's bytes count under its name,
 // whatever order the events of different files come in, and progress that
 // arrives after its file's OnFileDeleted (queued reports come after sent
 // events) is counted once, not again.
 TEST(ProgressTimeTest, FilesInFlightCountEachOnceWhateverTheOrder) {
-  RunState run;
-  run.TotalFileCount = 4;
-  run.TotalBytes = 1000;
-  RunHandlers handlers(run);
-  int64_t now = 0;
-  handlers.now = [&now] { return now; };
+  ClockedRun clocked;
+  RunHandlers& handlers = clocked.handlers;
+  int64_t& now = clocked.now;
   handlers.StartClock();
   now = 4000;
   struct Step {
@@ -194,13 +201,12 @@ TEST(ProgressTimeTest, FilesInFlightCountEachOnceWhateverTheOrder) {
   }
 }
 
+// The handlers' time line follows the run's bytes: files that ended count in
+// full, the one in progress by its progress; without bytes, the files.
 TEST(ProgressTimeTest, TheHandlersEstimateFromTheBytesStillToWrite) {
-  RunState run;
-  run.TotalFileCount = 4;
-  run.TotalBytes = 1000;
-  RunHandlers handlers(run);
-  int64_t now = 0;
-  handlers.now = [&now] { return now; };
+  ClockedRun clocked;
+  RunHandlers& handlers = clocked.handlers;
+  int64_t& now = clocked.now;
   EXPECT_TRUE(handlers.FileDeleteProgress(0, 100, "a", kUs)->time.isEmpty()) << "no clock yet";
   handlers.StartClock();
   now = 4000;
