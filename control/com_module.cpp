@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "about_box.h"
 #include "class_registry.h"
 #include "module_count.h"
 #include "prop_page.h"
@@ -157,6 +158,19 @@ int32_t ModuleObjectCount() {
 
 int32_t ModuleLockCount() {
   return g_locks.load();
+}
+
+void ShowAboutBox() {
+  // The box lives in the companion module beside the library, so the library
+  // itself needs no GUI; without the module (or a display) nothing is shown.
+  const std::string self = ModulePath();
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string module = self.substr(0, slash + 1) + "libpurgewell_ui.so";
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return;
+  using Show = void (*)();
+  if (auto show = reinterpret_cast<Show>(::dlsym(handle, "PurgewellShowAboutBox"))) show();
 }
 
 std::string ModulePath() {

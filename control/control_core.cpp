@@ -1,15 +1,13 @@
 #include "control_core.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <new>
 #include <system_error>
 
-#include "com_module.h"
+#include "about_box.h"
+#include "error_codes.h"
 #include "typelib.h"
 
 namespace purgewell {
@@ -111,16 +109,7 @@ void ControlCore::CancelCurrentOperation() {
 }
 
 void ControlCore::AboutBox() {
-  // The box lives in the companion module beside the library, so the library
-  // itself needs no GUI; without the module (or a display) nothing is shown.
-  const std::string self = ModulePath();
-  const size_t slash = self.rfind('/');
-  if (slash == std::string::npos) return;
-  const std::string module = self.substr(0, slash + 1) + "libpurgewell_ui.so";
-  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return;
-  using Show = void (*)();
-  if (auto show = reinterpret_cast<Show>(::dlsym(handle, "PurgewellShowAboutBox"))) show();
+  ShowAboutBox();
 }
 
 bool ControlCore::Start(Operation operation, std::string argument, int32_t passes,
@@ -130,9 +119,9 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
 
   // A negative count would be an endless overwrite as an unsigned number.
   if (passes < 0) {
-    std::string text = SystemErrorText(EINVAL);
-    PublishLastError(EINVAL, text);
-    Fire(EVENTID_ONERROR, {Variant::Long(EINVAL), Variant::Text(std::move(text))});
+    std::string text = SystemErrorText(err::kInvalid);
+    PublishLastError(err::kInvalid, text);
+    Fire(EVENTID_ONERROR, {Variant::Long(err::kInvalid), Variant::Text(std::move(text))});
     return false;
   }
 
@@ -198,7 +187,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
       unused.swap(sink_);
     }
     if (unused) unused->Close();
-    const int error = e.code().value() ? e.code().value() : EAGAIN;
+    const int error = e.code().value() ? e.code().value() : err::kTryAgain;
     std::string text = SystemErrorText(error);
     PublishLastError(error, text);
     Fire(EVENTID_ONERROR, {Variant::Long(error), Variant::Text(std::move(text))});
@@ -230,11 +219,11 @@ int16_t ControlCore::WorkerMain(const ShredThreadParams& params) {
   try {
     RunOperation(params);
   } catch (const std::bad_alloc&) {
-    engine_.ReportSystemError(ENOMEM);
+    engine_.ReportSystemError(err::kNoMemory);
   } catch (const std::system_error& e) {
-    engine_.ReportSystemError(e.code().value() ? e.code().value() : ENOTRECOVERABLE);
+    engine_.ReportSystemError(e.code().value() ? e.code().value() : err::kInternal);
   } catch (...) {
-    engine_.ReportSystemError(ENOTRECOVERABLE);
+    engine_.ReportSystemError(err::kInternal);
   }
   if (params.operation == Operation::ClearFreeSpace) held_back_.store(engine_.HeldBackBytes);
   PublishLastError(engine_.ErrorNumber, engine_.ErrorText);

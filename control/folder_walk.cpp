@@ -5,12 +5,12 @@
 // Symbolic links are never followed and other mounts are never entered, so a walk
 // stays inside the tree it was given. A cancel is final: from then on no entry is
 // overwritten, renamed or removed, and the walk ends with its folders in place.
-#include <cerrno>
 #include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "error_codes.h"
 #include "file_workers.h"
 #include "paths.h"
 #include "shred_engine.h"
@@ -20,12 +20,11 @@ namespace purgewell {
 std::string CShredEngine::FullPath(const std::string& path) {
   if (path.empty()) return path;
   std::string full = path;
-  if (full.front() != '/') {
+  if (!IsAbsolutePath(full)) {
     const Result<std::string> cwd = platform_->CurrentDirectory();
     if (cwd.ok()) full = JoinPath(cwd.value, full);
   }
-  while (full.size() > 1 && full.back() == '/') full.pop_back();
-  return full;
+  return TrimSeparators(std::move(full));
 }
 
 namespace {
@@ -97,12 +96,9 @@ std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
 bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected) {
   // The tree is found inside its parent, opened once; the last removal is made
   // there too, so a parent swapped for a link meanwhile leads nowhere else.
-  const size_t slash = full.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
-  const std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
-  if (full == "/") {
-    ReportSystemError(EPERM);  // the root of the whole system is never a tree to destroy
+  const auto [parent, base] = SplitParent(full);
+  if (IsRootPath(full)) {
+    ReportSystemError(err::kNotPermitted);  // the root of the whole system is never a tree to destroy
     return false;
   }
   const Result<int> anchor = platform_->OpenAnchor(parent);
@@ -128,14 +124,14 @@ bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected
     ReportEntryError(self.error, full);
     return true;
   }
-  const Result<EntryInfo> root = platform_->Lookup(kCurrentFolder, "/");
+  const Result<EntryInfo> root = platform_->Lookup(kCurrentFolder, RootOf(full));
   if (!root.ok() || self.value.SameEntry(root.value)) {
-    ReportSystemError(EPERM);
+    ReportSystemError(err::kNotPermitted);
     return false;
   }
   if (!self.value.SameEntry(found.value) ||
       (expected != nullptr && !self.value.SameEntry(*expected))) {
-    ReportEntryError(ESTALE, full, kReplacedText);
+    ReportEntryError(err::kReplaced, full, kReplacedText);
     return true;
   }
   WalkFolder(tree.get(), full, {}, true, self.value.mount);
@@ -166,7 +162,7 @@ bool CShredEngine::RemoveTreeThroughLink(int above, const std::string& base,
     return true;
   }
   if (link.value.type != EntryType::Symlink) {  // swapped since it was looked at
-    ReportEntryError(ESTALE, full, kReplacedText);
+    ReportEntryError(err::kReplaced, full, kReplacedText);
     return true;
   }
   const bool removed = RemoveTree(real.value, &identity.value);
@@ -191,7 +187,7 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
   if (!opened.ok()) {
     // A folder that is not there has nothing to find; one that cannot be opened
     // may hold exactly the files asked for.
-    if (opened.error != ENOENT) ReportEntryError(opened.error, full);
+    if (opened.error != err::kNotFound) ReportEntryError(opened.error, full);
     return;
   }
   Descriptor fd(*platform_, opened.value);
@@ -210,7 +206,7 @@ bool CShredEngine::WalkCancelled(const std::string& folder) {
   // those still waiting for a worker are dropped.
   if (workers_ != nullptr) workers_->WaitIdle();
   // Said once: a file stopped midway has said it already.
-  if (CurrentError() != ECANCELED) ReportEntryError(ECANCELED, folder);
+  if (CurrentError() != err::kCancelled) ReportEntryError(err::kCancelled, folder);
   return true;
 }
 
@@ -228,7 +224,7 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
   auto lookup = [&](const std::string& name, const std::string& path) -> Result<EntryInfo> {
     Result<EntryInfo> info = platform_->Lookup(fd, name);
     // An entry gone since the listing was removed by someone else: nothing to do.
-    if (!info.ok() && info.error != ENOENT) ReportEntryError(info.error, path);
+    if (!info.ok() && info.error != err::kNotFound) ReportEntryError(info.error, path);
     return info;
   };
 
@@ -294,7 +290,7 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
     const std::string path = JoinPath(folder, name);
     // Another file system mounted inside the tree is not part of it.
     if (info.mount != mount || info.mountRoot) {
-      ReportEntryError(EXDEV, path, kOtherMountFolderText);
+      ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
       if (removeFolders) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
       continue;
     }
@@ -309,9 +305,9 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
       if (!opened.ok()) {
         ReportEntryError(opened.error, path);
       } else if (!opened.value.SameEntry(info)) {
-        ReportEntryError(ESTALE, path, kReplacedText);
+        ReportEntryError(err::kReplaced, path, kReplacedText);
       } else if (opened.value.mount != mount) {
-        ReportEntryError(EXDEV, path, kOtherMountFolderText);
+        ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
       } else {
         WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
       }

@@ -1,17 +1,17 @@
 // Free-space wiping: fill the file system with nameless files, overwriting every
 // piece with the pass sequence files get, then close them.
 //
-// Only running out of room (ENOSPC, or the caller's quota: EDQUOT) ends a fill
+// Only running out of room (no space left, or the caller's quota) ends a fill
 // file; any other write error ends the wipe with an error. After the two
 // described fill files, small ones take the last clusters a large file cannot
 // (it would need a new block for its extent tree; a new small file does not).
 // The file system's own reserves are never touched: they keep other programs'
 // writes from failing. What they keep back is measured and reported instead.
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "error_codes.h"
 #include "low32.h"
 #include "paths.h"
 #include "pattern_buffers.h"
@@ -26,7 +26,7 @@ constexpr uint64_t kTimedReportMs = 500;
 constexpr int kMaxSmallFillFiles = 4096;
 
 bool OutOfRoom(int error) {
-  return error == ENOSPC || error == EDQUOT;
+  return error == err::kNoSpace || error == err::kQuota;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void CShredEngine::RaiseFreeSpace(const std::string& drive, uint64_t written, ui
   Raise(std::move(n));
 }
 
-void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
+void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   ReportProgress = false;  // fill-file overwrites raise no file progress
   ErrorNumber = 0;
   NameEntries = true;
@@ -54,8 +54,14 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   platform_->RestoreLeftReserves();
 
   // An empty text or one that names no folder is refused before anything happens.
-  const Result<FreeSpaceInfo> space =
-      drive.empty() ? Result<FreeSpaceInfo>::Fail(ENOENT) : platform_->FreeSpace(drive);
+  const Result<std::string> root = driveText.empty() ? Result<std::string>::Fail(err::kNotFound)
+                                                    : platform_->DriveRoot(driveText);
+  if (!root.ok()) {
+    ReportSystemError(root.error);
+    return;
+  }
+  const std::string& drive = root.value;
+  const Result<FreeSpaceInfo> space = platform_->FreeSpace(drive);
   if (!space.ok()) {
     ReportSystemError(space.error);
     return;
@@ -64,12 +70,12 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
 
   // Without a pass nothing is ever written, and the fill would never end.
   if (Passes == 0) {
-    ReportSystemError(EINVAL);
+    ReportSystemError(err::kInvalid);
     return;
   }
   const uint64_t total_free = space.value.totalFree;
   if (space.value.quotaRoom < total_free) {
-    ReportError(EDQUOT, "Your disk quota prevents you from cleaning free space on this drive.");
+    ReportError(err::kQuota, "Your disk quota prevents you from cleaning free space on this drive.");
     return;
   }
   const uint64_t cluster = space.value.clusterSize ? space.value.clusterSize : 4096;
@@ -107,7 +113,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   // Writes pieces into `fd` while they are larger than `floor`, each time the
   // room runs out making the piece `step` bytes smaller. With `count_file`, what
   // failed pieces left in the file counts too: its real size is taken after each
-  // success. Returns 0 when the room ran out, ECANCELED (reported), or the write
+  // success. Returns 0 when the room ran out, kCancelled (reported), or the write
   // error that stopped it (not reported).
   auto fill = [&](int fd, uint64_t floor, uint64_t step, bool count_file) -> int {
     // A file filled before goes on at its end.
@@ -116,8 +122,8 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
     const uint64_t start_piece = piece;
     while (piece > floor) {
       if (Cancelled()) {
-        ReportEntryError(ECANCELED, CurrentFileName);
-        return ECANCELED;
+        ReportEntryError(err::kCancelled, CurrentFileName);
+        return err::kCancelled;
       }
       timed_report();
       if (const int error = OverwriteRegion(cursor, piece)) {
@@ -144,7 +150,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
   // Ends the run with `error` unless it is 0; returns whether it did.
   auto failed = [&](int error) {
     if (error == 0) return false;
-    if (error != ECANCELED) ReportEntryError(error, CurrentFileName);
+    if (error != err::kCancelled) ReportEntryError(error, CurrentFileName);
     return true;
   };
 
@@ -201,7 +207,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& drive) {
       if (!size.ok() || !allocated.ok() || allocated.value <= size.value) continue;
       WriteCursor cursor{file.get(), size.value};
       const int error = OverwriteRegion(cursor, allocated.value - size.value);
-      if (error == ECANCELED) return false;
+      if (error == err::kCancelled) return false;
       if (error == 0) written += allocated.value - size.value;
     }
     return true;

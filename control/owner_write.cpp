@@ -1,6 +1,6 @@
 #include "owner_write.h"
 
-#include <cerrno>
+#include "error_codes.h"
 
 namespace purgewell {
 namespace {
@@ -8,15 +8,15 @@ namespace {
 // Whether `entry` is of a kind GrantOwnerWrite changes; otherwise why not.
 int KindError(const EntryInfo& entry, bool folders) {
   if (entry.type == EntryType::Regular) return 0;
-  if (entry.type == EntryType::Directory) return folders ? 0 : EISDIR;
-  return entry.type == EntryType::Symlink ? ELOOP : EINVAL;
+  if (entry.type == EntryType::Directory) return folders ? 0 : err::kIsFolder;
+  return entry.type == EntryType::Symlink ? err::kLink : err::kInvalid;
 }
 
 }  // namespace
 
 int ForeignEntry(const EntryInfo& entry, uint64_t folderMount) {
-  if (entry.mount != folderMount || entry.mountRoot) return EXDEV;
-  if (entry.type == EntryType::Regular && entry.links > 1) return EMLINK;
+  if (entry.mount != folderMount || entry.mountRoot) return err::kOtherDevice;
+  if (entry.type == EntryType::Regular && entry.links > 1) return err::kHardLinks;
   return 0;
 }
 
@@ -33,7 +33,7 @@ int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount, const 
   // The rules again, for what was opened: the name may lead elsewhere by now.
   const Result<EntryInfo> self = platform.Describe(fd.get());
   if (!self.ok()) return self.error;
-  if (!self.value.SameEntry(found.value) || self.value.type != found.value.type) return ESTALE;
+  if (!self.value.SameEntry(found.value) || self.value.type != found.value.type) return err::kReplaced;
   if (int error = ForeignEntry(self.value, folderMount)) return error;
   return platform.AddOwnerWrite(fd.get());
 }

@@ -6,8 +6,6 @@
 // must be safe to make concurrently. Implementations keep no per-call state.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,8 +24,10 @@ enum class EntryType { Regular, Directory, Symlink, Other };
 struct EntryInfo {
   EntryType type = EntryType::Other;
   uint64_t size = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
+  // The file system (st_dev; a volume's serial number) and the entry within it
+  // (st_ino; a file id).
+  uint64_t device = 0;
+  uint64_t inode = 0;
   // The mount the entry belongs to; an entry with another mount than its folder is
   // a mount point (bind mounts of the same file system, and of single files, included).
   uint64_t mount = 0;
@@ -165,6 +165,12 @@ class PURGEWELL_API Platform {
   // Where the data of the open file `fd` lives.
   [[nodiscard]] virtual Result<StorageInfo> Storage(int fd) = 0;
 
+  // The folder a free-space wipe fills for the drive text a host gave: the text
+  // itself on Linux (a folder on the file system), the root formed from its
+  // first three characters on Windows ("C:\\"; kBadDrive when the second is
+  // not a colon).
+  [[nodiscard]] virtual Result<std::string> DriveRoot(const std::string& drive) = 0;
+
   // Free space of the file system of folder `path`; ENOTDIR when it is no folder.
   [[nodiscard]] virtual Result<FreeSpaceInfo> FreeSpace(const std::string& path) = 0;
 
@@ -280,6 +286,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
   Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }
   Result<StorageInfo> Storage(int fd) override { return target_->Storage(fd); }
+  Result<std::string> DriveRoot(const std::string& drive) override {
+    return target_->DriveRoot(drive);
+  }
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override {
     return target_->FreeSpace(path);
   }

@@ -389,6 +389,8 @@ class PosixPlatform final : public Platform {
     return {info, 0};
   }
 
+  Result<std::string> DriveRoot(const std::string& drive) override { return {drive, 0}; }
+
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override {
     const int fd = OpenFolderFd(AT_FDCWD, path, 0);
     if (fd < 0) return Result<FreeSpaceInfo>::Fail(errno);

@@ -1,10 +1,11 @@
 #include "shred_engine.h"
 
 #include <algorithm>
-#include <cerrno>
 
+#include "error_codes.h"
 #include "low32.h"
 #include "owner_write.h"
+#include "paths.h"
 #include "pattern_buffers.h"
 #include "storage.h"
 
@@ -79,22 +80,19 @@ void CShredEngine::RunDeleteFile(const std::string& name) {
   NameEntries = false;
   // The name is taken as given: no wildcard expansion. A name ending in a slash
   // names a folder, never a file.
-  if (name.empty() || name.back() == '/') {
+  if (name.empty() || IsSeparator(name.back())) {
     const Result<EntryInfo> found = platform_->Lookup(kCurrentFolder, name);
     if (!found.ok()) {
       ReportSystemError(found.error);
     } else if (found.value.type != EntryType::Directory) {
-      ReportSystemError(ENOTDIR);
+      ReportSystemError(err::kNotFolder);
     }
     return;
   }
   // The folder is resolved once, as the user wrote it; every later step works
   // inside the open folder, so swapping a folder of the path for a link while
   // the file is shredded cannot lead anywhere else.
-  const size_t slash = name.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const auto [parent, base] = SplitParent(name);
   const Result<int> anchor = platform_->OpenAnchor(parent);
   if (!anchor.ok()) {
     ReportSystemError(anchor.error);
@@ -133,7 +131,7 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   CurrentFileName = path;
   if (const int foreign = ForeignEntry(info, folderMount)) {
     // Mounted here from elsewhere (a file bind mount), or data with other names.
-    ReportEntryError(foreign, path, foreign == EXDEV ? kOtherMountText : kHardLinkText);
+    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
   } else if (info.type == EntryType::Regular) {
     OverwriteThroughFile(folder, name, path, info);
   } else {
@@ -150,7 +148,7 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   // Read-only is read-only for root too: the host makes a file writable first
   // when it means to shred it anyway.
   if ((found.mode & 0222) == 0) {
-    ReportEntryError(EACCES, path);
+    ReportEntryError(err::kAccessDenied, path);
     return;
   }
   const Result<OpenFile> opened = platform_->OpenForOverwrite(folder, name);
@@ -167,11 +165,11 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     return;
   }
   if (!self.value.SameEntry(found)) {
-    ReportEntryError(ESTALE, path, kReplacedText);
+    ReportEntryError(err::kReplaced, path, kReplacedText);
     return;
   }
   if (const int foreign = ForeignEntry(self.value, found.mount)) {
-    ReportEntryError(foreign, path, foreign == EXDEV ? kOtherMountText : kHardLinkText);
+    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
     return;
   }
   const uint64_t size = opened.value.size;
@@ -217,7 +215,7 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   }
   // Gone, but its earlier blocks may still hold the data: never claim otherwise.
   if (DeleteScrambled(folder, name, path, self.value) && verdict != InPlace::Yes) {
-    ReportEntryError(EOPNOTSUPP, path, NotInPlaceText(verdict));
+    ReportEntryError(err::kNotSupported, path, NotInPlaceText(verdict));
   }
 }
 
@@ -282,7 +280,7 @@ bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInf
     return false;
   }
   if (!now.value.SameEntry(self)) {
-    ReportEntryError(ESTALE, path, kReplacedText);
+    ReportEntryError(err::kReplaced, path, kReplacedText);
     return false;
   }
   return true;
@@ -310,7 +308,7 @@ bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const st
 
 int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
   const PatternBuffers* patterns = PatternBuffers::Get();
-  if (patterns == nullptr) return ENOMEM;
+  if (patterns == nullptr) return err::kNoMemory;
 
   uint64_t last_report = platform_->TickMs();
   const uint64_t start = cursor.position;
@@ -323,8 +321,8 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
     const size_t b = step < Passes * PatternBuffers::kCount ? step % PatternBuffers::kCount : 0;
     {
       if (Cancelled()) {
-        ReportEntryError(ECANCELED, CurrentFileName);
-        return ECANCELED;
+        ReportEntryError(err::kCancelled, CurrentFileName);
+        return err::kCancelled;
       }
       cursor.position = start;
       const uint8_t* pattern = patterns->buffer(b);
@@ -375,7 +373,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
                : platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
   };
   Result<size_t> wrote = issue();
-  if (!wrote.ok() && wrote.error == EINVAL && unbuffered_) {
+  if (!wrote.ok() && wrote.error == err::kInvalid && unbuffered_) {
     // The device wants another alignment (or a short write left one behind):
     // the same request again through the cache, and the rest of the file too.
     unbuffered_ = false;
@@ -405,7 +403,7 @@ std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::str
     if (int error = platform_->RenameNoReplace(folder, current, next)) {
       // A name already taken stops the renames, as it should; a folder that
       // gives the file no new name at all is worth saying.
-      if (!renamed && error != EEXIST) unscrambled = error;
+      if (!renamed && error != err::kExists) unscrambled = error;
       break;
     }
     renamed = true;

@@ -1,8 +1,8 @@
 #include "walk_preview.h"
 
-#include <cerrno>
 #include <cstring>
 
+#include "error_codes.h"
 #include "owner_write.h"
 #include "paths.h"
 #include "wildcard.h"
@@ -21,7 +21,7 @@ class Walk {
              const EntryInfo& info) {
     if (const int foreign = ForeignEntry(info, mount)) {
       visit_({Fate::Refuse, path, info.size,
-              foreign == EXDEV ? "on another mounted file system (a mount point or a bind mount)"
+              foreign == err::kOtherDevice ? "on another mounted file system (a mount point or a bind mount)"
                                : "other names (hard links) point to its data"});
       return false;
     }
