@@ -6,10 +6,34 @@
 #include <ctime>
 #include <mutex>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace purgewell {
+namespace {
+
+// The system's aligned allocation and the release that matches it.
+#ifdef _WIN32
+void* AllocateAligned(size_t alignment, size_t size) {
+  return _aligned_malloc(size, alignment);
+}
+void ReleaseAligned(void* block) {
+  _aligned_free(block);
+}
+#else
+void* AllocateAligned(size_t alignment, size_t size) {
+  return std::aligned_alloc(alignment, size);
+}
+void ReleaseAligned(void* block) {
+  std::free(block);
+}
+#endif
+
+}  // namespace
 
 PatternBuffers::~PatternBuffers() {
-  for (uint8_t* b : buffers_) std::free(b);
+  for (uint8_t* b : buffers_) ReleaseAligned(b);
 }
 
 void PatternBuffers::FillRandom(uint32_t seed, uint8_t* out, size_t length) {
@@ -40,7 +64,7 @@ const PatternBuffers* PatternBuffers::Get() {
   if (const PatternBuffers* ready = instance.load(std::memory_order_acquire)) return ready;
   std::lock_guard lock(creating);
   if (const PatternBuffers* ready = instance.load(std::memory_order_relaxed)) return ready;
-  auto made = Create(static_cast<uint32_t>(std::time(nullptr)), &std::aligned_alloc);
+  auto made = Create(static_cast<uint32_t>(std::time(nullptr)), &AllocateAligned);
   if (!made) return nullptr;
   instance.store(made.release(), std::memory_order_release);
   return instance.load(std::memory_order_relaxed);

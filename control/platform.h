@@ -215,6 +215,8 @@ class PURGEWELL_API Platform {
 // The real platform. Records of reserves an earlier version released are
 // looked for in `recordFolder` (empty: /run/purgewell).
 PURGEWELL_API std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder = {});
+// The platform of the system the library was built for (POSIX, or Win32 on Windows).
+PURGEWELL_API std::shared_ptr<Platform> MakeSystemPlatform();
 
 // Owns one descriptor of a Platform and closes it through that platform.
 class Descriptor {

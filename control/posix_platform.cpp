@@ -557,4 +557,8 @@ std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder) {
   return std::make_shared<PosixPlatform>(recordFolder);
 }
 
+std::shared_ptr<Platform> MakeSystemPlatform() {
+  return MakePosixPlatform();
+}
+
 }  // namespace purgewell

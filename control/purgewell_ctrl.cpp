@@ -7,7 +7,7 @@
 namespace purgewell {
 
 CPurgewellCtrl::CPurgewellCtrl(std::shared_ptr<HostExecutor> host)
-    : CPurgewellCtrl(std::move(host), MakePosixPlatform()) {}
+    : CPurgewellCtrl(std::move(host), MakeSystemPlatform()) {}
 
 CPurgewellCtrl::CPurgewellCtrl(std::shared_ptr<HostExecutor> host,
                                std::shared_ptr<Platform> platform)

@@ -16,10 +16,15 @@ InPlace JudgeInPlace(const StorageInfo& storage) {
     case kBtrfsMagic:
       if (!storage.flagsKnown || !(storage.flags & kNoCopyOnWriteFlag)) return InPlace::CopyOnWrite;
       return storage.sharedExtents ? InPlace::SharedExtents : InPlace::Yes;
+    case kWinNtfsMagic:
+      if (!storage.flagsKnown) return InPlace::Unknown;
+      return (storage.flags & kWinClusterMappedAttributes) ? InPlace::ClusterMapped : InPlace::Yes;
+    case kWinFatMagic:
     case kVfatMagic:
     case kExfatMagic:
     case kTmpfsMagic:
       return InPlace::Yes;
+    case kWinRefsMagic:
     case kBcachefsMagic:
     case kF2fsMagic:
     case kZfsMagic:
@@ -51,6 +56,10 @@ const char* NotInPlaceText(InPlace verdict) {
     case InPlace::Undisclosed:
       return "This network, FUSE or overlay file system does not say how it stores data, so the "
              "file's earlier blocks may remain; it was overwritten and deleted.";
+    case InPlace::ClusterMapped:
+      return "This file is sparse, compressed or encrypted, so its earlier data lies in clusters "
+             "that writing through the file does not reach; it was overwritten and deleted, but "
+             "its earlier clusters may remain (wiping the drive's free space overwrites them).";
     case InPlace::Unknown:
       return "It is not known whether this file system overwrites data in place, so the file's "
              "earlier blocks may remain; it was overwritten and deleted.";

@@ -32,6 +32,15 @@ inline constexpr uint64_t kNfsMagic = 0x6969;
 inline constexpr uint64_t kSmbMagic = 0xFE534D42;  // SMB2 and later
 inline constexpr uint64_t kCifsMagic = 0xFF534D42;
 inline constexpr uint64_t kFuseMagic = 0x65735546;
+// File systems as Windows names them (GetVolumeInformation), beyond every
+// statfs magic number. NTFS and FAT overwrite a file's clusters in place; a
+// sparse, compressed or encrypted NTFS file keeps data in clusters a write
+// through the file does not reach. ReFS writes integrity-checked data anew.
+inline constexpr uint64_t kWinNtfsMagic = 0x1'4E544653;
+inline constexpr uint64_t kWinFatMagic = 0x1'00464154;
+inline constexpr uint64_t kWinRefsMagic = 0x1'52654653;
+// FILE_ATTRIBUTE_SPARSE_FILE, _COMPRESSED and _ENCRYPTED, as the flags of a Windows file.
+inline constexpr uint32_t kWinClusterMappedAttributes = 0x200 | 0x800 | 0x4000;
 inline constexpr uint32_t kNoCopyOnWriteFlag = 0x00800000;  // FS_NOCOW_FL
 inline constexpr uint32_t kJournalDataFlag = 0x00004000;    // FS_JOURNAL_DATA_FL
 inline constexpr uint32_t kInlineDataFlag = 0x10000000;     // FS_INLINE_DATA_FL
@@ -43,6 +52,7 @@ enum class InPlace {
   DataJournal,    // the journal holds copies of the data (also data kept in the inode)
   Undisclosed,    // network, FUSE or overlay: the storage is not ours to see
   Unknown,        // a file system we know nothing of, or one we could not ask
+  ClusterMapped,  // sparse, compressed or encrypted on NTFS: other clusters hold the data
 };
 
 // The decision for a file whose storage is `storage`.
