@@ -5,8 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#ifdef _WIN32
+#include <winerror.h>
+#include <wtypes.h>
+#endif
+
 namespace purgewell {
 
+#ifdef _WIN32
+// On Windows the system's own definitions (macros of winerror.h and wtypes.h).
+using HRESULT = ::HRESULT;
+inline constexpr HRESULT CTL_E_SETNOTSUPPORTED = static_cast<HRESULT>(0x800A017Fu);
+#else
 using HRESULT = int32_t;
 
 inline constexpr HRESULT S_OK = 0;
@@ -17,6 +27,7 @@ inline constexpr HRESULT CTL_E_SETNOTSUPPORTED = static_cast<HRESULT>(0x800A017F
 
 inline constexpr int16_t VARIANT_TRUE = -1;
 inline constexpr int16_t VARIANT_FALSE = 0;
+#endif
 
 struct Variant {
   enum class Kind { Empty, Long, Bool, Text };

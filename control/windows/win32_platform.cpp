@@ -36,10 +36,12 @@ struct Native {
                                     PLARGE_INTEGER, ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
   using ListFn = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
                                   FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
+  using SetFn = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
   using ToDosFn = ULONG(NTAPI*)(NTSTATUS);
 
   CreateFn create = nullptr;
   ListFn list = nullptr;
+  SetFn set = nullptr;
   ToDosFn toDos = nullptr;
 
   static const Native& Get() {
@@ -50,6 +52,8 @@ struct Native {
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtCreateFile")));
         n.list = reinterpret_cast<ListFn>(
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryDirectoryFile")));
+        n.set = reinterpret_cast<SetFn>(
+            reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetInformationFile")));
         n.toDos = reinterpret_cast<ToDosFn>(
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlNtStatusToDosError")));
       }
@@ -156,12 +160,12 @@ Result<HANDLE> OpenPath(const std::string& path, DWORD access, bool noFollow) {
 // reparse point.
 Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK access,
                             ULONG options) {
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of("\\/") != std::string::npos) {
+  if (name.empty() || name == ".." || name.find_first_of("\\/") != std::string::npos) {
     return Result<HANDLE>::Fail(err::kNotFound);
   }
+  // "." is the folder itself: an empty name opens the root directory again.
   std::wstring wide;
-  if (!ToWide(name, wide)) return Result<HANDLE>::Fail(ERROR_INVALID_NAME);
+  if (name != "." && !ToWide(name, wide)) return Result<HANDLE>::Fail(ERROR_INVALID_NAME);
   const Native& native = Native::Get();
   if (native.create == nullptr) return Result<HANDLE>::Fail(ERROR_PROC_NOT_FOUND);
   UNICODE_STRING text;
@@ -300,21 +304,29 @@ class Win32Platform final : public Platform {
     if (to.empty() || to.find_first_of("\\/") != std::string::npos || !ToWide(to, wide)) {
       return ERROR_INVALID_NAME;
     }
+    const Native& native = Native::Get();
+    if (native.set == nullptr) return ERROR_PROC_NOT_FOUND;
     const Result<HANDLE> opened = OpenInFolder(ToHandle(folder), from, DELETE, 0);
     if (!opened.ok()) return opened.error;
-    const size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (wide.size() + 1) * sizeof(WCHAR);
-    std::vector<char> buffer(bytes, 0);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    // The native call: its new name is relative to RootDirectory (the Win32
+    // wrapper would resolve a bare name against the current folder).
+    const size_t bytes =
+        offsetof(FILE_RENAME_INFORMATION, FileName) + (wide.size() + 1) * sizeof(WCHAR);
+    std::vector<LONGLONG> buffer((bytes + sizeof(LONGLONG) - 1) / sizeof(LONGLONG), 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
     rename->ReplaceIfExists = FALSE;
     rename->RootDirectory = ToHandle(folder);
-    rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(WCHAR));
+    rename->FileNameLength = static_cast<ULONG>(wide.size() * sizeof(WCHAR));
     std::memcpy(rename->FileName, wide.data(), wide.size() * sizeof(WCHAR));
-    const int error = ::SetFileInformationByHandle(opened.value, FileRenameInfo, rename,
-                                                   static_cast<DWORD>(bytes))
-                          ? 0
-                          : LastError();
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = native.set(opened.value, &io, rename, static_cast<ULONG>(bytes),
+                                       FileRenameInformation);
     ::CloseHandle(opened.value);
-    return error;
+    if (status < 0) {
+      const int error = native.Error(status);
+      return error == ERROR_FILE_EXISTS ? err::kExists : error;
+    }
+    return 0;
   }
 
   int Unlink(int folder, const std::string& name) override {

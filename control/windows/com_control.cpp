@@ -1,0 +1,435 @@
+#include "com_control.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events.h"
+#include "module_count.h"
+#include "purgewell_ctrl.h"
+#include "sink_window.h"
+#include "typelib.h"
+
+namespace purgewell {
+
+const GUID kLibraryGuid = {
+    0x9D551919, 0x5B7B, 0x4908, {0xAC, 0x25, 0xC5, 0x6A, 0x4F, 0xBC, 0xC9, 0xEB}};
+const GUID kControlClassGuid = {
+    0x13B1B660, 0x6516, 0x4C8A, {0x93, 0xC3, 0x50, 0xE7, 0xEF, 0x52, 0x4C, 0xFA}};
+const GUID kPropPageClassGuid = {
+    0x869F6C87, 0xEA72, 0x41B0, {0xA5, 0x61, 0xC3, 0x8D, 0xCF, 0xEE, 0x75, 0x82}};
+const GUID kDispatchGuid = {
+    0xEDC5058F, 0xD095, 0x49D7, {0x9F, 0x00, 0x95, 0xC6, 0xB8, 0x0C, 0x11, 0xF6}};
+const GUID kEventsGuid = {
+    0x886DD22F, 0x4A31, 0x462D, {0xB4, 0x44, 0xE3, 0x0B, 0x35, 0xDB, 0x7A, 0xC6}};
+
+namespace {
+
+std::atomic<long> g_objects{0};
+std::atomic<long> g_locks{0};
+
+// BSTR to the ANSI code page, as every text reaches the control.
+std::string ToAnsi(BSTR text) {
+  const int length = static_cast<int>(::SysStringLen(text));
+  if (length == 0) return {};
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// ANSI code page to a new BSTR (the caller frees it).
+BSTR ToBstr(const std::string& text) {
+  if (text.empty()) return ::SysAllocStringLen(L"", 0);
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0);
+  BSTR out = ::SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n : 0));
+  if (out != nullptr && n > 0) {
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, n);
+  }
+  return out;
+}
+
+// A dispatch argument as the member declares it; false when it cannot be one.
+bool FromVariant(const VARIANTARG& in, ArgType type, Variant& out) {
+  VARIANT plain;
+  ::VariantInit(&plain);
+  if (FAILED(::VariantCopyInd(&plain, const_cast<VARIANTARG*>(&in)))) return false;
+  const VARTYPE wanted = type == ArgType::Text ? VT_BSTR : (type == ArgType::Bool ? VT_BOOL : VT_I4);
+  const bool ok = SUCCEEDED(::VariantChangeType(&plain, &plain, 0, wanted));
+  if (ok) {
+    switch (type) {
+      case ArgType::Text:
+        out = Variant::Text(ToAnsi(V_BSTR(&plain)));
+        break;
+      case ArgType::Bool:
+        out = Variant::Bool(V_BOOL(&plain) != VARIANT_FALSE);
+        out.number = V_BOOL(&plain);  // the 16-bit value given
+        break;
+      case ArgType::Long:
+        out = Variant::Long(V_I4(&plain));
+        break;
+    }
+  }
+  ::VariantClear(&plain);
+  return ok;
+}
+
+void ToVariant(const Variant& in, VARIANT* out) {
+  ::VariantInit(out);
+  switch (in.kind) {
+    case Variant::Kind::Empty:
+      break;
+    case Variant::Kind::Long:
+      V_VT(out) = VT_I4;
+      V_I4(out) = in.number;
+      break;
+    case Variant::Kind::Bool:
+      V_VT(out) = VT_BOOL;
+      V_BOOL(out) = in.number ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    case Variant::Kind::Text:
+      V_VT(out) = VT_BSTR;
+      V_BSTR(out) = ToBstr(in.text);
+      break;
+  }
+}
+
+bool SameNameIgnoringCase(const wchar_t* wide, std::string_view name) {
+  size_t i = 0;
+  for (; wide[i] != 0; ++i) {
+    if (i >= name.size()) return false;
+    const wchar_t a = wide[i] < 128 ? static_cast<wchar_t>(towlower(wide[i])) : wide[i];
+    const wchar_t b = static_cast<wchar_t>(towlower(static_cast<unsigned char>(name[i])));
+    if (a != b) return false;
+  }
+  return i == name.size();
+}
+
+class ControlObject;
+
+// The connection point of _DPurgewellEvents: every advised sink hears every
+// event, in the order they were advised.
+class EventPoint final : public IConnectionPoint {
+ public:
+  explicit EventPoint(ControlObject& owner) : owner_(owner) {}
+  ~EventPoint() {
+    for (auto& [cookie, sink] : sinks_) sink->Release();
+  }
+
+  // IUnknown: one object with its control.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override {
+    if (iid == nullptr) return E_POINTER;
+    *iid = kEventsGuid;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** out) override;
+  HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override {
+    if (sink == nullptr || cookie == nullptr) return E_POINTER;
+    IDispatch* events = nullptr;
+    if (FAILED(sink->QueryInterface(kEventsGuid, reinterpret_cast<void**>(&events))) &&
+        FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&events)))) {
+      return kConnectCannotConnect;
+    }
+    *cookie = next_cookie_++;
+    sinks_.push_back({*cookie, events});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
+    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+      if (it->first == cookie) {
+        IDispatch* sink = it->second;
+        sinks_.erase(it);
+        sink->Release();
+        return S_OK;
+      }
+    }
+    return kConnectNoConnection;
+  }
+  HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** out) override {
+    if (out != nullptr) *out = nullptr;
+    return E_NOTIMPL;
+  }
+
+  // Raises one event on every sink; a handler may advise or unadvise meanwhile.
+  void Fire(int32_t eventId, const std::vector<Variant>& args);
+
+ private:
+  ControlObject& owner_;
+  std::vector<std::pair<DWORD, IDispatch*>> sinks_;
+  DWORD next_cookie_ = 1;
+};
+
+class EventBridge final : public PurgewellEvents {
+ public:
+  explicit EventBridge(EventPoint& point) : point_(point) {}
+  void Invoke(int32_t eventId, const std::vector<Variant>& args) override {
+    point_.Fire(eventId, args);
+  }
+
+ private:
+  EventPoint& point_;
+};
+
+class ControlObject final : public IDispatch,
+                            public IConnectionPointContainer,
+                            public IProvideClassInfo2 {
+ public:
+  explicit ControlObject(std::shared_ptr<SinkWindow> window)
+      : control_(std::make_unique<CPurgewellCtrl>(std::move(window))),
+        point_(*this),
+        bridge_(point_) {
+    control_->Advise(&bridge_);
+  }
+  ~ControlObject() {
+    // A running operation is cancelled and no event follows.
+    control_.reset();
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kDispatchGuid) {
+      *object = static_cast<IDispatch*>(this);
+    } else if (iid == IID_IConnectionPointContainer) {
+      *object = static_cast<IConnectionPointContainer*>(this);
+    } else if (iid == IID_IProvideClassInfo || iid == IID_IProvideClassInfo2) {
+      *object = static_cast<IProvideClassInfo2*>(this);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IDispatch
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return TypeInfoOf(kDispatchGuid, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (names == nullptr || ids == nullptr || count == 0) return E_POINTER;
+    const MemberInfo* found = nullptr;
+    for (const MemberInfo& member : DispatchMembers()) {
+      if (SameNameIgnoringCase(names[0], member.name)) found = &member;
+    }
+    HRESULT result = S_OK;
+    ids[0] = found ? found->dispid : DISPID_UNKNOWN;
+    if (!found) result = DISP_E_UNKNOWNNAME;
+    for (UINT i = 1; i < count; ++i) {
+      ids[i] = DISPID_UNKNOWN;
+      if (found == nullptr) continue;
+      for (size_t p = 0; p < found->params.size(); ++p) {
+        if (SameNameIgnoringCase(names[i], found->params[p].name)) ids[i] = static_cast<DISPID>(p);
+      }
+      if (ids[i] == DISPID_UNKNOWN) result = DISP_E_UNKNOWNNAME;
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception, UINT* badArg) override {
+    const MemberInfo* member = FindMember(id);
+    if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (params == nullptr) params = &none;
+
+    InvokeKind kind = InvokeKind::Method;
+    if (member->kind != MemberKind::Method) {
+      if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        kind = InvokeKind::PropertyPut;
+      } else if (flags & DISPATCH_PROPERTYGET) {
+        kind = InvokeKind::PropertyGet;
+      } else {
+        return DISP_E_MEMBERNOTFOUND;
+      }
+    } else if (!(flags & DISPATCH_METHOD) && !(flags & DISPATCH_PROPERTYGET)) {
+      return DISP_E_MEMBERNOTFOUND;
+    }
+
+    // Named arguments: only the value of a property put.
+    if (params->cNamedArgs > 0 &&
+        !(kind == InvokeKind::PropertyPut && params->cNamedArgs == 1 &&
+          params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT)) {
+      return DISP_E_NONAMEDARGS;
+    }
+
+    std::vector<Variant> args(params->cArgs);
+    for (UINT i = 0; i < params->cArgs; ++i) {
+      // The arguments arrive last first.
+      const VARIANTARG& given = params->rgvarg[params->cArgs - 1 - i];
+      const ArgType type = kind == InvokeKind::PropertyPut
+                               ? member->resultType
+                               : (i < member->params.size() ? member->params[i].type : ArgType::Long);
+      if (!FromVariant(given, type, args[i])) {
+        if (badArg != nullptr) *badArg = params->cArgs - 1 - i;
+        return DISP_E_TYPEMISMATCH;
+      }
+    }
+
+    // Hold the object: a handler inside the call may release the host's last reference.
+    AddRef();
+    Variant value;
+    const HRESULT outcome = control_ ? control_->Invoke(id, kind, args, &value) : E_UNEXPECTED;
+    Release();
+    if (outcome == CTL_E_SETNOTSUPPORTED && exception != nullptr) {
+      // A read-only property: the automation error, as an exception of the call.
+      *exception = EXCEPINFO{};
+      exception->scode = CTL_E_SETNOTSUPPORTED;
+      exception->bstrSource = ::SysAllocString(L"Purgewell");
+      return DISP_E_EXCEPTION;
+    }
+    if (FAILED(outcome)) return outcome;
+    if (result != nullptr) ToVariant(value, result);
+    return S_OK;
+  }
+
+  // IConnectionPointContainer
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** out) override {
+    if (out != nullptr) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid != kEventsGuid) return kConnectNoConnection;
+    *out = &point_;
+    point_.AddRef();
+    return S_OK;
+  }
+
+  // IProvideClassInfo2
+  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    return TypeInfoOf(kControlClassGuid, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override {
+    if (guid == nullptr) return E_POINTER;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+    *guid = kEventsGuid;
+    return S_OK;
+  }
+
+ private:
+  HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** info) {
+    ITypeLib* library = nullptr;
+    HRESULT result = LoadOwnTypeLibrary(&library);
+    if (FAILED(result)) return result;
+    result = library->GetTypeInfoOfGuid(guid, info);
+    library->Release();
+    return result;
+  }
+
+  std::atomic<ULONG> references_{1};
+  std::unique_ptr<CPurgewellCtrl> control_;
+  EventPoint point_;
+  EventBridge bridge_;
+};
+
+HRESULT EventPoint::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (iid != IID_IUnknown && iid != IID_IConnectionPoint) return E_NOINTERFACE;
+  *object = static_cast<IConnectionPoint*>(this);
+  AddRef();
+  return S_OK;
+}
+ULONG EventPoint::AddRef() {
+  return owner_.AddRef();
+}
+ULONG EventPoint::Release() {
+  return owner_.Release();
+}
+HRESULT EventPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
+  if (out == nullptr) return E_POINTER;
+  return owner_.QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(out));
+}
+
+void EventPoint::Fire(int32_t eventId, const std::vector<Variant>& args) {
+  {
+    // A handler may release the host's last reference: the object goes when this event is done.
+    owner_.AddRef();
+    std::vector<IDispatch*> sinks;
+    for (auto& [cookie, sink] : sinks_) {
+      sink->AddRef();
+      sinks.push_back(sink);
+    }
+    std::vector<VARIANTARG> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i) ToVariant(args[i], &values[args.size() - 1 - i]);
+    DISPPARAMS params{values.data(), nullptr, static_cast<UINT>(values.size()), 0};
+    for (IDispatch* sink : sinks) {
+      sink->Invoke(eventId, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                   nullptr, nullptr);
+      sink->Release();
+    }
+    for (VARIANTARG& value : values) ::VariantClear(&value);
+  }
+  owner_.Release();
+}
+
+}  // namespace
+
+HRESULT CreateControlObject(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  ControlObject* made = nullptr;
+  try {
+    auto window = std::make_shared<SinkWindow>();
+    if (window->handle() == nullptr) {
+      const DWORD error = ::GetLastError();
+      return error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
+    }
+    made = new ControlObject(std::move(window));
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT result = made->QueryInterface(iid, object);
+  made->Release();
+  return result;
+}
+
+HMODULE ThisModuleHandle() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&ThisModuleHandle), &module);
+  return module;
+}
+
+HRESULT LoadOwnTypeLibrary(ITypeLib** library) {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD n = ::GetModuleFileNameW(ThisModuleHandle(), path, MAX_PATH + 1);
+  if (n == 0 || n > MAX_PATH) return E_UNEXPECTED;
+  return ::LoadTypeLibEx(path, REGKIND_NONE, library);
+}
+
+void CountModuleObject(int delta) {
+  g_objects += delta;
+}
+void LockModule(bool lock) {
+  lock ? ++g_locks : --g_locks;
+}
+bool ModuleInUse() {
+  return g_objects.load() > 0 || g_locks.load() > 0;
+}
+
+}  // namespace purgewell

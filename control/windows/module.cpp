@@ -1,0 +1,194 @@
+// The module of the COM server: its entry points, class factories and
+// self-registration, and the About box.
+#include "com_control.h"
+// com_control.h first (the Windows headers).
+#include <cstdio>
+#include <string>
+
+#include "about_box.h"
+#include "resources.h"
+
+namespace purgewell {
+namespace {
+
+constexpr const char* kControlProgId = "PURGEWELL.PurgewellCtrl.2";
+constexpr const char* kControlTypeName = "Quintelle, Inc. Purgewell v2";
+constexpr const char* kPropPageProgId = "PURGEWEL.PurgewelPropPage.2";  // as spelled
+constexpr const char* kPropPageTypeName = "Purgewell Property Page";
+constexpr const char* kLibraryId = "{9D551919-5B7B-4908-AC25-C56A4FBCC9EB}";
+constexpr const char* kControlClassId = "{13B1B660-6516-4C8A-93C3-50E7EF524CFA}";
+constexpr const char* kPropPageClassId = "{869F6C87-EA72-41B0-A561-C38DCFEE7582}";
+// Recompose on resize, cannot link inside, inside-out, activate when visible,
+// invisible at run time, set client site first.
+constexpr const char* kMiscStatus = "131473";  // 0x20591
+
+using MakeObject = HRESULT (*)(REFIID, void**);
+
+// The class factories live as long as the module; they are not counted as objects.
+class Factory final : public IClassFactory {
+ public:
+  explicit Factory(MakeObject make) : make_(make) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+    *object = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    return make_(iid, object);
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    LockModule(lock != FALSE);
+    return S_OK;
+  }
+
+ private:
+  const MakeObject make_;
+};
+
+// The property page shows the version only and edits nothing; containers
+// here never ask for it, so no object of it is made.
+HRESULT MakePropertyPage(REFIID, void** object) {
+  *object = nullptr;
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+Factory g_control_factory(&CreateControlObject);
+Factory g_page_factory(&MakePropertyPage);
+
+std::string ModuleFile() {
+  char path[MAX_PATH + 1];
+  const DWORD n = ::GetModuleFileNameA(ThisModuleHandle(), path, sizeof path);
+  return n == 0 || n > MAX_PATH ? std::string() : std::string(path, n);
+}
+
+// Writes `value` as the default (or named) value of HKCR\`key`.
+bool SetClassesValue(const std::string& key, const char* name, const std::string& value) {
+  HKEY opened = nullptr;
+  if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG done = ::RegSetValueExA(opened, name, 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(opened);
+  return done == ERROR_SUCCESS;
+}
+
+bool DeleteClassesTree(const std::string& key) {
+  const LONG done = ::RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+  if (done != ERROR_SUCCESS && done != ERROR_FILE_NOT_FOUND) return false;
+  const LONG gone = ::RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+  return gone == ERROR_SUCCESS || gone == ERROR_FILE_NOT_FOUND;
+}
+
+bool RegisterServerClass(const std::string& classId, const char* progId, const char* typeName,
+                         const std::string& server) {
+  const std::string key = std::string("CLSID\\") + classId;
+  return SetClassesValue(key, nullptr, typeName) &&
+         SetClassesValue(key + "\\InprocServer32", nullptr, server) &&
+         SetClassesValue(key + "\\InprocServer32", "ThreadingModel", "Apartment") &&
+         SetClassesValue(key + "\\ProgID", nullptr, progId) &&
+         SetClassesValue(progId, nullptr, typeName) &&
+         SetClassesValue(std::string(progId) + "\\CLSID", nullptr, classId);
+}
+
+bool RegisterControlClass(const std::string& server) {
+  const std::string key = std::string("CLSID\\") + kControlClassId;
+  return RegisterServerClass(kControlClassId, kControlProgId, kControlTypeName, server) &&
+         SetClassesValue(key + "\\Control", nullptr, "") &&
+         SetClassesValue(key + "\\MiscStatus", nullptr, "0") &&
+         SetClassesValue(key + "\\MiscStatus\\1", nullptr, kMiscStatus) &&
+         SetClassesValue(key + "\\ToolboxBitmap32", nullptr, server + ", " +
+                                                             std::to_string(kToolboxBitmap)) &&
+         SetClassesValue(key + "\\TypeLib", nullptr, kLibraryId) &&
+         SetClassesValue(key + "\\Version", nullptr, "2.0");
+}
+
+INT_PTR CALLBACK AboutProcedure(HWND dialog, UINT message, WPARAM first, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(first) == IDOK || LOWORD(first) == IDCANCEL)) {
+    ::EndDialog(dialog, LOWORD(first));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void ShowAboutBox() {
+  ::DialogBoxParamA(ThisModuleHandle(), MAKEINTRESOURCEA(kAboutDialog), nullptr, &AboutProcedure,
+                    0);
+}
+
+}  // namespace purgewell
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) ::DisableThreadLibraryCalls(module);
+  return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, void** object) {
+  using namespace purgewell;
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  IClassFactory* factory = nullptr;
+  if (classId == kControlClassGuid) {
+    factory = &g_control_factory;
+  } else if (classId == kPropPageClassGuid) {
+    factory = &g_page_factory;
+  } else {
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  return factory->QueryInterface(iid, object);
+}
+
+STDAPI DllCanUnloadNow() {
+  return purgewell::ModuleInUse() ? S_FALSE : S_OK;
+}
+
+STDAPI DllRegisterServer() {
+  using namespace purgewell;
+  const std::string server = ModuleFile();
+  std::wstring wide(MAX_PATH + 1, L'\0');
+  const DWORD n = ::GetModuleFileNameW(ThisModuleHandle(), wide.data(), MAX_PATH + 1);
+  if (server.empty() || n == 0 || n > MAX_PATH) return kSelfRegTypeLib;
+  wide.resize(n);
+  ITypeLib* library = nullptr;
+  if (FAILED(::LoadTypeLibEx(wide.c_str(), REGKIND_NONE, &library))) return kSelfRegTypeLib;
+  const std::wstring folder = wide.substr(0, wide.find_last_of(L'\\') + 1);
+  const HRESULT registered =
+      ::RegisterTypeLib(library, wide.data(), folder.empty() ? nullptr : const_cast<wchar_t*>(folder.c_str()));
+  library->Release();
+  if (FAILED(registered)) return kSelfRegTypeLib;
+  if (!RegisterControlClass(server) ||
+      !RegisterServerClass(kPropPageClassId, kPropPageProgId, kPropPageTypeName, server)) {
+    return kSelfRegClass;
+  }
+  return S_OK;
+}
+
+STDAPI DllUnregisterServer() {
+  using namespace purgewell;
+  if (FAILED(::UnRegisterTypeLib(kLibraryGuid, 2, 0, LOCALE_NEUTRAL, SYS_WIN64))) {
+    return kSelfRegTypeLib;
+  }
+  const bool removed = DeleteClassesTree(std::string("CLSID\\") + kControlClassId) &&
+                       DeleteClassesTree(kControlProgId) &&
+                       DeleteClassesTree(std::string("CLSID\\") + kPropPageClassId) &&
+                       DeleteClassesTree(kPropPageProgId);
+  return removed ? S_OK : kSelfRegClass;
+}
+
+}  // extern "C"

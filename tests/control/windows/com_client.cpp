@@ -1,0 +1,368 @@
+// A client of purgewell.dll that knows nothing of its code: it creates the
+// registered control with CoCreateInstance, calls it through
+// IDispatch::GetIDsOfNames and Invoke only, and hears its events through
+// IConnectionPoint::Advise, as any COM host would.
+//
+//   com_client <empty work folder> [<drive root for a free-space wipe>]
+//
+// Every check prints "ok" or "FAIL" with what it saw; the exit code is the
+// number of failed checks.
+#define WIN32_LEAN_AND_MEAN
+#include <ocidl.h>
+#include <oleauto.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const CLSID kControlClass = {
+    0x13B1B660, 0x6516, 0x4C8A, {0x93, 0xC3, 0x50, 0xE7, 0xEF, 0x52, 0x4C, 0xFA}};
+const IID kEvents = {
+    0x886DD22F, 0x4A31, 0x462D, {0xB4, 0x44, 0xE3, 0x0B, 0x35, 0xDB, 0x7A, 0xC6}};
+constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017FL);
+
+int g_failures = 0;
+
+// One event as the client heard it.
+struct Heard {
+  DISPID id;
+  std::vector<long> numbers;
+  std::vector<std::string> texts;
+  DWORD thread;
+};
+
+// The events of the step being checked, shown when a check fails.
+const std::vector<Heard>* g_heard = nullptr;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok" : "FAIL", what.c_str());
+  if (!ok && g_heard != nullptr) {
+    for (const Heard& h : *g_heard) {
+      std::printf("    event %ld:", static_cast<long>(h.id));
+      for (long n : h.numbers) std::printf(" %ld", n);
+      for (const std::string& t : h.texts) std::printf(" \"%s\"", t.c_str());
+      std::printf("\n");
+    }
+  }
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+std::string Narrow(BSTR text) {
+  if (text == nullptr) return {};
+  const int length = static_cast<int>(SysStringLen(text));
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+BSTR Wide(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, n);
+  return out;
+}
+
+// The event sink: an IDispatch that records every call.
+class Sink final : public IDispatch {
+ public:
+  std::vector<Heard> heard;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kEvents) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                   EXCEPINFO*, UINT*) override {
+    Heard event{id, {}, {}, GetCurrentThreadId()};
+    for (UINT i = params->cArgs; i-- > 0;) {  // last first on the wire
+      const VARIANTARG& arg = params->rgvarg[i];
+      if (V_VT(&arg) == VT_BSTR) event.texts.push_back(Narrow(V_BSTR(&arg)));
+      if (V_VT(&arg) == VT_I4) event.numbers.push_back(V_I4(&arg));
+    }
+    heard.push_back(event);
+    return S_OK;
+  }
+
+ private:
+  ULONG references_ = 1;
+};
+
+class Control {
+ public:
+  explicit Control(IDispatch* dispatch) : dispatch_(dispatch) {}
+
+  DISPID Id(const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    return id;
+  }
+
+  // Calls `name` with `args` (first first); returns the HRESULT, the result in `out`.
+  HRESULT Call(const wchar_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* out,
+               EXCEPINFO* exception = nullptr) {
+    std::vector<VARIANT> wire(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params{wire.data(), nullptr, static_cast<UINT>(wire.size()), 0};
+    if (flags & DISPATCH_PROPERTYPUT) {
+      params.rgdispidNamedArgs = &put;
+      params.cNamedArgs = 1;
+    }
+    if (out) VariantInit(out);
+    EXCEPINFO ignored{};
+    const HRESULT result = dispatch_->Invoke(Id(name), IID_NULL, LOCALE_USER_DEFAULT, flags,
+                                             &params, out, exception ? exception : &ignored, nullptr);
+    for (VARIANT& v : wire) VariantClear(&v);
+    return result;
+  }
+
+  bool Method(const wchar_t* name, std::vector<VARIANT> args) {
+    VARIANT out;
+    const HRESULT result = Call(name, DISPATCH_METHOD, std::move(args), &out);
+    const bool ok = SUCCEEDED(result) && V_VT(&out) == VT_BOOL && V_BOOL(&out) == VARIANT_TRUE;
+    VariantClear(&out);
+    return ok;
+  }
+
+  long Number(const wchar_t* name) {
+    VARIANT out;
+    Call(name, DISPATCH_PROPERTYGET, {}, &out);
+    VariantChangeType(&out, &out, 0, VT_I4);
+    return V_I4(&out);
+  }
+  std::string Text(const wchar_t* name) {
+    VARIANT out;
+    Call(name, DISPATCH_PROPERTYGET, {}, &out);
+    std::string text = V_VT(&out) == VT_BSTR ? Narrow(V_BSTR(&out)) : "";
+    VariantClear(&out);
+    return text;
+  }
+
+ private:
+  IDispatch* dispatch_;
+};
+
+VARIANT Str(const std::string& text) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_BSTR;
+  V_BSTR(&v) = Wide(text);
+  return v;
+}
+VARIANT Long(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_I4;
+  V_I4(&v) = value;
+  return v;
+}
+VARIANT Bool(bool value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_BOOL;
+  V_BOOL(&v) = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
+bool WriteFileOf(const std::string& path, size_t size, const std::string& marker) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string data(size, 'x');
+  for (size_t at = 0; at + marker.size() <= size; at += 4096) data.replace(at, marker.size(), marker);
+  DWORD written = 0;
+  const bool ok = WriteFile(file, data.data(), static_cast<DWORD>(size), &written, nullptr) &&
+                  written == size;
+  CloseHandle(file);
+  return ok;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+size_t Count(const std::vector<Heard>& heard, DISPID id) {
+  size_t n = 0;
+  for (const Heard& h : heard) n += h.id == id;
+  return n;
+}
+
+bool AllOnThisThread(const std::vector<Heard>& heard) {
+  for (const Heard& h : heard) {
+    if (h.thread != GetCurrentThreadId()) return false;
+  }
+  return true;
+}
+
+void Run(const std::string& work, const std::string& drive) {
+  IDispatch* dispatch = nullptr;
+  HRESULT made = CoCreateInstance(kControlClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&dispatch));
+  Check(SUCCEEDED(made) && dispatch != nullptr, "CoCreateInstance makes the registered control");
+  if (dispatch == nullptr) return;
+  Control control(dispatch);
+
+  IConnectionPointContainer* container = nullptr;
+  IConnectionPoint* point = nullptr;
+  Sink sink;
+  g_heard = &sink.heard;
+  DWORD cookie = 0;
+  dispatch->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  if (container) container->FindConnectionPoint(kEvents, &point);
+  Check(point != nullptr && SUCCEEDED(point->Advise(&sink, &cookie)),
+        "the connection point of _DPurgewellEvents takes the sink");
+
+  Check(control.Text(L"Version") == "Version: 2.0.3", "Version reads " + control.Text(L"Version"));
+  Check(control.Id(L"deletefile") == 5 && control.Id(L"ClearFreeSpace") == 6 &&
+            control.Id(L"AboutBox") == -552 && control.Id(L"NoSuchMember") == DISPID_UNKNOWN,
+        "GetIDsOfNames gives the fixed DISPIDs, whatever the case");
+
+  EXCEPINFO exception{};
+  const HRESULT put = control.Call(L"Version", DISPATCH_PROPERTYPUT, {Str("9")}, nullptr, &exception);
+  Check(put == DISP_E_EXCEPTION && exception.scode == kSetNotSupported &&
+            control.Text(L"Version") == "Version: 2.0.3",
+        "writing Version is refused with CTL_E_SETNOTSUPPORTED and changes nothing");
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+
+  // One file, three passes: progress, then the file deleted; the file is gone.
+  const std::string file = work + "\\one file.bin";
+  Check(WriteFileOf(file, 300000, "PURGEWELL-MARKER"), "the test file is written");
+  sink.heard.clear();
+  const bool shredded = control.Method(L"DeleteFile", {Str(file), Long(3)});
+  Check(shredded && !Exists(file), "DeleteFile returns TRUE and the file is gone");
+  // The last byte first (1 of 0), then one report per 64 KiB region up to
+  // size - 1 of size - 1; a sent notification (the file deleted) may pass
+  // progress reports still queued.
+  std::vector<const Heard*> progress;
+  for (const Heard& h : sink.heard) {
+    if (h.id == 1) progress.push_back(&h);
+  }
+  bool named = !progress.empty();
+  for (const Heard* h : progress) named = named && h->texts.at(0) == file;
+  Check(Count(sink.heard, 3) == 1 && sink.heard.size() == progress.size() + 1 &&
+            progress.size() == 6 && named && progress.front()->numbers.at(0) == 1 &&
+            progress.front()->numbers.at(1) == 0 && progress.back()->numbers.at(0) == 299999 &&
+            progress.back()->numbers.at(1) == 299999 && progress.back()->numbers.at(2) == 3,
+        "OnFileDeleteProgress from 1 of 0 to 299999 of 299999 (pass 3), one per region, and "
+        "OnFileDeleted once");
+  Check(AllOnThisThread(sink.heard), "every event arrives on the caller's thread");
+
+  // A name that matches nothing.
+  sink.heard.clear();
+  const bool missing = control.Method(L"DeleteFile", {Str(work + "\\missing.txt"), Long(1)});
+  Check(!missing && sink.heard.size() == 1 && sink.heard[0].id == 2 &&
+            sink.heard[0].numbers.at(0) == ERROR_FILE_NOT_FOUND && control.Number(L"LastErrorNumber") == 2 &&
+            !control.Text(L"LastErrorDescription").empty(),
+        "a missing file: FALSE, OnError(2) alone, LastErrorNumber 2 (" +
+            control.Text(L"LastErrorDescription") + ")");
+
+  // A tree: every file and every folder, the folder itself last.
+  const std::string tree = work + "\\tree";
+  CreateDirectoryA(tree.c_str(), nullptr);
+  CreateDirectoryA((tree + "\\sub").c_str(), nullptr);
+  WriteFileOf(tree + "\\a.txt", 5000, "PURGEWELL-MARKER");
+  WriteFileOf(tree + "\\sub\\b.txt", 70000, "PURGEWELL-MARKER");
+  WriteFileOf(tree + "\\sub\\c.txt", 0, "");
+  sink.heard.clear();
+  const bool removed = control.Method(L"DeleteDirectory", {Str(tree), Long(1)});
+  Check(removed && !Exists(tree), "DeleteDirectory returns TRUE and the tree is gone");
+  Check(Count(sink.heard, 3) == 3 && Count(sink.heard, 4) == 2 && sink.heard.back().id == 4 &&
+            sink.heard.back().texts.at(0) == tree,
+        "three OnFileDeleted, two OnDirectoryDeleted, the tree's own last");
+
+  // A pattern: only matching files, no folder removed.
+  const std::string mixed = work + "\\mixed";
+  CreateDirectoryA(mixed.c_str(), nullptr);
+  WriteFileOf(mixed + "\\keep.doc", 10, "");
+  WriteFileOf(mixed + "\\drop.TXT", 10, "");
+  sink.heard.clear();
+  const bool matched = control.Method(L"DeleteFiles", {Str(mixed), Str("*.txt"), Bool(true), Long(1)});
+  Check(matched && Exists(mixed + "\\keep.doc") && !Exists(mixed + "\\drop.TXT") &&
+            Count(sink.heard, 3) == 1 && Count(sink.heard, 4) == 0,
+        "DeleteFiles *.txt takes drop.TXT alone and removes no folder");
+
+  // Asynchronous: FALSE at once, the events come through the message loop.
+  VARIANT on = Bool(true);
+  control.Call(L"Asynchronous", DISPATCH_PROPERTYPUT, {on}, nullptr);
+  const std::string later = work + "\\later.bin";
+  WriteFileOf(later, 100000, "PURGEWELL-MARKER");
+  sink.heard.clear();
+  const bool returned = control.Method(L"DeleteFile", {Str(later), Long(1)});
+  const size_t at_return = sink.heard.size();
+  const ULONGLONG until = GetTickCount64() + 30000;
+  while (Count(sink.heard, 3) == 0 && GetTickCount64() < until) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  Sleep(100);  // the worker publishes its result as it ends
+  Check(!returned && at_return == 0 && Count(sink.heard, 3) == 1 && !Exists(later) &&
+            AllOnThisThread(sink.heard) && control.Number(L"LastErrorNumber") == 0,
+        "asynchronous DeleteFile returns FALSE at once; its events arrive through the loop");
+  VARIANT off = Bool(false);
+  control.Call(L"Asynchronous", DISPATCH_PROPERTYPUT, {off}, nullptr);
+
+  // Free space: a lone letter is no drive; a real one is filled and reported.
+  sink.heard.clear();
+  const bool lone = control.Method(L"ClearFreeSpace", {Str("C"), Long(1)});
+  Check(!lone && sink.heard.size() == 1 && sink.heard[0].id == 2 && sink.heard[0].numbers.at(0) == 15,
+        "ClearFreeSpace(\"C\"): FALSE and OnError(15)");
+  if (!drive.empty()) {
+    sink.heard.clear();
+    const bool wiped = control.Method(L"ClearFreeSpace", {Str(drive), Long(1)});
+    const size_t reports = Count(sink.heard, 5);
+    const Heard* first = reports ? &sink.heard.front() : nullptr;
+    const Heard* last = reports ? &sink.heard.back() : nullptr;
+    Check(wiped && reports >= 2 && first->id == 5 && first->texts.at(0) == drive.substr(0, 3) &&
+              first->numbers.at(0) == 0 && last->id == 5 && last->numbers.at(0) >= 95 &&
+              Count(sink.heard, 6) == 0,
+          "ClearFreeSpace(" + drive + ") returns TRUE, reports from 0% to " +
+              (last ? std::to_string(last->numbers.at(0)) : std::string("-")) + "%, " +
+              std::to_string(reports) + " reports, no OnCleanFreeSpace");
+    Check(!Exists(drive.substr(0, 3) + "PGWTEMP") && !Exists(drive.substr(0, 3) + "PGWTEMP1"),
+          "no fill file is left");
+  }
+
+  if (point) {
+    Check(SUCCEEDED(point->Unadvise(cookie)), "Unadvise releases the sink");
+    point->Release();
+  }
+  if (container) container->Release();
+  dispatch->Release();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: com_client <empty work folder> [<drive root>]\n");
+    return 100;
+  }
+  CoInitialize(nullptr);
+  Run(argv[1], argc > 2 ? argv[2] : "");
+  CoFreeUnusedLibraries();
+  CoUninitialize();
+  std::printf("%d failed\n", g_failures);
+  return g_failures;
+}
