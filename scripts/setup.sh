@@ -12,6 +12,10 @@ packages=(
   e2fsprogs btrfs-progs xfsprogs dosfstools util-linux coreutils
   clang-format
   secure-delete wipe  # the peers bench_tree compares with
+  # The Windows COM server: cross-built with MinGW-w64, its type library by
+  # widl, tested under Wine (scripts/test-windows.sh).
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+  wine wine64 libwine
 )
 
 missing=()

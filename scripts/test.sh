@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: the formatting check, the
 # control and the command line built and tested without Qt, every test under
-# AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors, then
-# the control's threading tests under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors, the
+# Windows COM server cross-built and tested under Wine, then the control's
+# threading tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,6 +64,8 @@ XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY=corvane-test QT_QPA_PLATFORM=
 kill "$weston_pid" 2>/dev/null || true
 rm -rf "$wayland_runtime"
 [ "$status" -eq 0 ]
+
+scripts/test-windows.sh
 
 echo "== ThreadSanitizer (threading tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \

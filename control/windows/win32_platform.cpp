@@ -267,6 +267,10 @@ class Win32Platform final : public Platform {
       return Result<size_t>::Fail(LastError());
     }
     if (written == 0) return Result<size_t>::Fail(err::kNoSpace);
+    // Write-through as a promise kept: not every system honours the open
+    // flag (Wine does not), and a file deleted with its overwrite still in
+    // the cache would keep its old data on the disk.
+    if (!::FlushFileBuffers(ToHandle(fd))) return Result<size_t>::Fail(LastError());
     return {written, 0};
   }
 
