@@ -55,7 +55,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
 
   // An empty text or one that names no folder is refused before anything happens.
   const Result<std::string> root = driveText.empty() ? Result<std::string>::Fail(err::kNotFound)
-                                                    : platform_->DriveRoot(driveText);
+                                                     : platform_->DriveRoot(driveText);
   if (!root.ok()) {
     ReportSystemError(root.error);
     return;
@@ -75,7 +75,8 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   }
   const uint64_t total_free = space.value.totalFree;
   if (space.value.quotaRoom < total_free) {
-    ReportError(err::kQuota, "Your disk quota prevents you from cleaning free space on this drive.");
+    ReportError(err::kQuota,
+                "Your disk quota prevents you from cleaning free space on this drive.");
     return;
   }
   const uint64_t cluster = space.value.clusterSize ? space.value.clusterSize : 4096;

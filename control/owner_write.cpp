@@ -33,7 +33,8 @@ int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount, const 
   // The rules again, for what was opened: the name may lead elsewhere by now.
   const Result<EntryInfo> self = platform.Describe(fd.get());
   if (!self.ok()) return self.error;
-  if (!self.value.SameEntry(found.value) || self.value.type != found.value.type) return err::kReplaced;
+  if (!self.value.SameEntry(found.value) || self.value.type != found.value.type)
+    return err::kReplaced;
   if (int error = ForeignEntry(self.value, folderMount)) return error;
   return platform.AddOwnerWrite(fd.get());
 }

@@ -53,8 +53,7 @@ inline std::string RootOf(const std::string& path) {
 }
 
 inline std::string JoinPath(const std::string& folder, const std::string& name) {
-  return !folder.empty() && IsSeparator(folder.back()) ? folder + name
-                                                       : folder + kSeparator + name;
+  return !folder.empty() && IsSeparator(folder.back()) ? folder + name : folder + kSeparator + name;
 }
 
 // Drops separators at the end, but keeps a root whole.

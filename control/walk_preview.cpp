@@ -21,8 +21,9 @@ class Walk {
              const EntryInfo& info) {
     if (const int foreign = ForeignEntry(info, mount)) {
       visit_({Fate::Refuse, path, info.size,
-              foreign == err::kOtherDevice ? "on another mounted file system (a mount point or a bind mount)"
-                               : "other names (hard links) point to its data"});
+              foreign == err::kOtherDevice
+                  ? "on another mounted file system (a mount point or a bind mount)"
+                  : "other names (hard links) point to its data"});
       return false;
     }
     if (info.type != EntryType::Regular) {

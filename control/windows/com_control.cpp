@@ -42,8 +42,8 @@ std::string ToAnsi(BSTR text) {
 // ANSI code page to a new BSTR (the caller frees it).
 BSTR ToBstr(const std::string& text) {
   if (text.empty()) return ::SysAllocStringLen(L"", 0);
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   BSTR out = ::SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n : 0));
   if (out != nullptr && n > 0) {
     ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, n);
@@ -56,7 +56,8 @@ bool FromVariant(const VARIANTARG& in, ArgType type, Variant& out) {
   VARIANT plain;
   ::VariantInit(&plain);
   if (FAILED(::VariantCopyInd(&plain, const_cast<VARIANTARG*>(&in)))) return false;
-  const VARTYPE wanted = type == ArgType::Text ? VT_BSTR : (type == ArgType::Bool ? VT_BOOL : VT_I4);
+  const VARTYPE wanted =
+      type == ArgType::Text ? VT_BSTR : (type == ArgType::Bool ? VT_BOOL : VT_I4);
   const bool ok = SUCCEEDED(::VariantChangeType(&plain, &plain, 0, wanted));
   if (ok) {
     switch (type) {
@@ -266,9 +267,8 @@ class ControlObject final : public IDispatch,
     }
 
     // Named arguments: only the value of a property put.
-    if (params->cNamedArgs > 0 &&
-        !(kind == InvokeKind::PropertyPut && params->cNamedArgs == 1 &&
-          params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT)) {
+    if (params->cNamedArgs > 0 && !(kind == InvokeKind::PropertyPut && params->cNamedArgs == 1 &&
+                                    params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT)) {
       return DISP_E_NONAMEDARGS;
     }
 
@@ -276,9 +276,10 @@ class ControlObject final : public IDispatch,
     for (UINT i = 0; i < params->cArgs; ++i) {
       // The arguments arrive last first.
       const VARIANTARG& given = params->rgvarg[params->cArgs - 1 - i];
-      const ArgType type = kind == InvokeKind::PropertyPut
-                               ? member->resultType
-                               : (i < member->params.size() ? member->params[i].type : ArgType::Long);
+      const ArgType type =
+          kind == InvokeKind::PropertyPut
+              ? member->resultType
+              : (i < member->params.size() ? member->params[i].type : ArgType::Long);
       if (!FromVariant(given, type, args[i])) {
         if (badArg != nullptr) *badArg = params->cArgs - 1 - i;
         return DISP_E_TYPEMISMATCH;

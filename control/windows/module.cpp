@@ -77,9 +77,9 @@ bool SetClassesValue(const std::string& key, const char* name, const std::string
                         nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  const LONG done = ::RegSetValueExA(opened, name, 0, REG_SZ,
-                                     reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>(value.size() + 1));
+  const LONG done =
+      ::RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
   ::RegCloseKey(opened);
   return done == ERROR_SUCCESS;
 }
@@ -108,8 +108,8 @@ bool RegisterControlClass(const std::string& server) {
          SetClassesValue(key + "\\Control", nullptr, "") &&
          SetClassesValue(key + "\\MiscStatus", nullptr, "0") &&
          SetClassesValue(key + "\\MiscStatus\\1", nullptr, kMiscStatus) &&
-         SetClassesValue(key + "\\ToolboxBitmap32", nullptr, server + ", " +
-                                                             std::to_string(kToolboxBitmap)) &&
+         SetClassesValue(key + "\\ToolboxBitmap32", nullptr,
+                         server + ", " + std::to_string(kToolboxBitmap)) &&
          SetClassesValue(key + "\\TypeLib", nullptr, kLibraryId) &&
          SetClassesValue(key + "\\Version", nullptr, "2.0");
 }
@@ -168,8 +168,8 @@ STDAPI DllRegisterServer() {
   ITypeLib* library = nullptr;
   if (FAILED(::LoadTypeLibEx(wide.c_str(), REGKIND_NONE, &library))) return kSelfRegTypeLib;
   const std::wstring folder = wide.substr(0, wide.find_last_of(L'\\') + 1);
-  const HRESULT registered =
-      ::RegisterTypeLib(library, wide.data(), folder.empty() ? nullptr : const_cast<wchar_t*>(folder.c_str()));
+  const HRESULT registered = ::RegisterTypeLib(
+      library, wide.data(), folder.empty() ? nullptr : const_cast<wchar_t*>(folder.c_str()));
   library->Release();
   if (FAILED(registered)) return kSelfRegTypeLib;
   if (!RegisterControlClass(server) ||

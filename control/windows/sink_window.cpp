@@ -29,8 +29,8 @@ bool RegisterSinkClass() {
 SinkWindow::SinkWindow() {
   if (!RegisterSinkClass()) return;
   // Top-level, never shown, 1 x 1 at (1, 1), no title, parent or menu.
-  window_ = ::CreateWindowExA(0, kClassName, "", 0, 1, 1, 1, 1, nullptr, nullptr, ThisModule(),
-                              nullptr);
+  window_ =
+      ::CreateWindowExA(0, kClassName, "", 0, 1, 1, 1, 1, nullptr, nullptr, ThisModule(), nullptr);
   if (window_ != nullptr) {
     ::SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   }

@@ -151,7 +151,8 @@ Result<EntryInfo> DescribeHandle(HANDLE handle) {
 // current folder), the final component not followed when `noFollow`.
 Result<HANDLE> OpenPath(const std::string& path, DWORD access, bool noFollow) {
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = ::CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  HANDLE handle =
+      ::CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Result<HANDLE>::Fail(LastError());
   return {handle, 0};
 }
@@ -175,10 +176,9 @@ Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK ac
   InitializeObjectAttributes(&attributes, &text, kCaseInsensitive, root, nullptr);
   IO_STATUS_BLOCK io{};
   HANDLE handle = nullptr;
-  const NTSTATUS status =
-      native.create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, kShareAll,
-                    FILE_OPEN, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
-                    nullptr, 0);
+  const NTSTATUS status = native.create(
+      &handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, kShareAll, FILE_OPEN,
+      options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
   if (status < 0) {
     const int error = native.Error(status);
     return Result<HANDLE>::Fail(error == ERROR_FILE_EXISTS ? err::kExists : error);
@@ -245,9 +245,8 @@ class Win32Platform final : public Platform {
   Result<EntryInfo> Describe(int fd) override { return DescribeHandle(ToHandle(fd)); }
 
   Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) override {
-    const Result<HANDLE> opened =
-        Open(folder, name, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
-             FILE_NON_DIRECTORY_FILE | FILE_WRITE_THROUGH);
+    const Result<HANDLE> opened = Open(folder, name, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+                                       FILE_NON_DIRECTORY_FILE | FILE_WRITE_THROUGH);
     if (!opened.ok()) return Result<OpenFile>::Fail(opened.error);
     const Result<EntryInfo> info = DescribeHandle(opened.value);
     if (!info.ok() || info.value.type != EntryType::Regular) {
@@ -281,9 +280,8 @@ class Win32Platform final : public Platform {
     for (size_t i = 0; i < count; ++i) {
       size_t done = 0;
       while (done < slices[i].length) {
-        const Result<size_t> wrote =
-            WriteAt(fd, static_cast<const char*>(slices[i].data) + done, slices[i].length - done,
-                    offset + total + done);
+        const Result<size_t> wrote = WriteAt(fd, static_cast<const char*>(slices[i].data) + done,
+                                             slices[i].length - done, offset + total + done);
         if (!wrote.ok()) {
           if (total + done > 0) return {total + done, 0};
           return wrote;
@@ -323,8 +321,8 @@ class Win32Platform final : public Platform {
     rename->FileNameLength = static_cast<ULONG>(wide.size() * sizeof(WCHAR));
     std::memcpy(rename->FileName, wide.data(), wide.size() * sizeof(WCHAR));
     IO_STATUS_BLOCK io{};
-    const NTSTATUS status = native.set(opened.value, &io, rename, static_cast<ULONG>(bytes),
-                                       FileRenameInformation);
+    const NTSTATUS status =
+        native.set(opened.value, &io, rename, static_cast<ULONG>(bytes), FileRenameInformation);
     ::CloseHandle(opened.value);
     if (status < 0) {
       const int error = native.Error(status);
@@ -338,9 +336,9 @@ class Win32Platform final : public Platform {
   }
 
   Result<int> OpenFolder(int folder, const std::string& name) override {
-    const Result<HANDLE> opened = Open(folder, name,
-                                       FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                       FILE_DIRECTORY_FILE);
+    const Result<HANDLE> opened =
+        Open(folder, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+             FILE_DIRECTORY_FILE);
     if (!opened.ok()) return Result<int>::Fail(opened.error);
     const Result<EntryInfo> info = DescribeHandle(opened.value);
     if (!info.ok() || info.value.type != EntryType::Directory) {
@@ -370,10 +368,10 @@ class Win32Platform final : public Platform {
     bool restart = true;
     for (;;) {
       IO_STATUS_BLOCK io{};
-      const NTSTATUS status = native.list(
-          ToHandle(fd), nullptr, nullptr, nullptr, &io, buffer.data(),
-          static_cast<ULONG>(buffer.size() * sizeof(LONGLONG)), FileDirectoryInformation, FALSE,
-          nullptr, restart ? TRUE : FALSE);
+      const NTSTATUS status =
+          native.list(ToHandle(fd), nullptr, nullptr, nullptr, &io, buffer.data(),
+                      static_cast<ULONG>(buffer.size() * sizeof(LONGLONG)),
+                      FileDirectoryInformation, FALSE, nullptr, restart ? TRUE : FALSE);
       restart = false;
       if (status == kNoMoreFiles) break;
       if (status < 0 && status != kBufferOverflow) {
@@ -385,8 +383,8 @@ class Win32Platform final : public Platform {
         std::string name;
         // A name the ANSI code page cannot spell is left out: no lossy
         // spelling of it may lead to another entry.
-        if (ToAnsi(entry->FileName, entry->FileNameLength / sizeof(WCHAR), name) &&
-            name != "." && name != "..") {
+        if (ToAnsi(entry->FileName, entry->FileNameLength / sizeof(WCHAR), name) && name != "." &&
+            name != "..") {
           names.push_back(std::move(name));
         }
         if (entry->NextEntryOffset == 0) break;
@@ -401,7 +399,8 @@ class Win32Platform final : public Platform {
   }
 
   Result<int> OpenEntry(int folder, const std::string& name) override {
-    const Result<HANDLE> opened = Open(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0);
+    const Result<HANDLE> opened =
+        Open(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0);
     if (!opened.ok()) return Result<int>::Fail(opened.error);
     return {ToDescriptor(opened.value), 0};
   }
@@ -422,7 +421,8 @@ class Win32Platform final : public Platform {
   Result<std::string> CurrentDirectory() override {
     char buffer[MAX_PATH + 1];
     const DWORD n = ::GetCurrentDirectoryA(sizeof buffer, buffer);
-    if (n == 0 || n > MAX_PATH) return Result<std::string>::Fail(n == 0 ? LastError() : ERROR_FILENAME_EXCED_RANGE);
+    if (n == 0 || n > MAX_PATH)
+      return Result<std::string>::Fail(n == 0 ? LastError() : ERROR_FILENAME_EXCED_RANGE);
     return {std::string(buffer, n), 0};
   }
 
@@ -430,7 +430,8 @@ class Win32Platform final : public Platform {
     char buffer[MAX_PATH + 8];
     const DWORD n = ::GetFinalPathNameByHandleA(ToHandle(fd), buffer, sizeof buffer,
                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 || n >= sizeof buffer) return Result<std::string>::Fail(n == 0 ? LastError() : ERROR_FILENAME_EXCED_RANGE);
+    if (n == 0 || n >= sizeof buffer)
+      return Result<std::string>::Fail(n == 0 ? LastError() : ERROR_FILENAME_EXCED_RANGE);
     std::string path(buffer, n);
     if (path.starts_with("\\\\?\\UNC\\")) return {"\\\\" + path.substr(8), 0};
     if (path.starts_with("\\\\?\\")) return {path.substr(4), 0};

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 // overlap as a disk's would, and records each file's requests under its path.
 class OverlappingPlatform final : public PlatformWrapper {
  public:
-  OverlappingPlatform() : PlatformWrapper(MakePosixPlatform()) {}
+  OverlappingPlatform() : PlatformWrapper(MakeSystemPlatform()) {}
 
   Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) override {
     Result<OpenFile> opened = PlatformWrapper::OpenForOverwrite(folder, name);
@@ -59,7 +60,7 @@ class OverlappingPlatform final : public PlatformWrapper {
     const int error = PlatformWrapper::RenameNoReplace(folder, from, to);
     std::lock_guard lock(mutex_);
     if (error == 0) ++renames_;
-    if (error == EEXIST) ++takenNames_;
+    if (error == err::kExists) ++takenNames_;
     return error;
   }
 
@@ -278,7 +279,7 @@ TEST(FilesInFlightTest, ACancelStopsEveryFileInFlightAndStartsNoOther) {
     }
   };
   EXPECT_FALSE(host.control->DeleteDirectory(tree.root, kPasses));
-  EXPECT_EQ(host.control->LastErrorNumber(), ECANCELED);
+  EXPECT_EQ(host.control->LastErrorNumber(), err::kCancelled);
   EXPECT_TRUE(Exists(tree.root));
 
   const auto written = platform->writes();
@@ -303,7 +304,7 @@ TEST(FilesInFlightTest, ACancelStopsEveryFileInFlightAndStartsNoOther) {
     EXPECT_GE(IndexOf(log, "FileDeleted " + path), 0);
     bool named = false;
     for (const Event& e : host.log.events) {
-      if (e.name == "OnError" && e.args[0].number == ECANCELED &&
+      if (e.name == "OnError" && e.args[0].number == err::kCancelled &&
           e.args[1].text.rfind(path + ":", 0) == 0) {
         named = true;
       }

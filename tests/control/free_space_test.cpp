@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {
@@ -98,7 +99,8 @@ TEST_F(FreeSpaceTest, NothingFreeGivesZeroPercent) {
 TEST_F(FreeSpaceTest, NoPassesIsRefusedInsteadOfFillingForever) {
   Pretend(100000, 100000);
   Wipe(dir.path(), 0);
-  EXPECT_THAT(rig.Events(), ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(EINVAL)));
+  EXPECT_THAT(rig.Events(),
+              ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(err::kInvalid)));
   EXPECT_FALSE(rig.platform->Called("create"));
 }
 
@@ -108,8 +110,8 @@ TEST_F(FreeSpaceTest, TextThatNamesNoFolderIsRefusedBeforeAnything) {
     std::string drive;
     int error;
   };
-  for (const Case& c :
-       {Case{"", ENOENT}, Case{dir / "missing", ENOENT}, Case{dir / "file", ENOTDIR}}) {
+  for (const Case& c : {Case{"", err::kNotFound}, Case{dir / "missing", err::kNotFound},
+                        Case{dir / "file", err::kNotFolder}}) {
     SCOPED_TRACE(c.drive);
     EngineRig fresh;
     fresh.engine.ClearDriveFreeSpace(c.drive);
@@ -122,7 +124,8 @@ TEST_F(FreeSpaceTest, LeftoverFillFileStopsTheRunAndSurvives) {
   Pretend(100000, 100000);
   WriteFile(dir / "PGWTEMP", "leftover");
   Wipe(dir.path());
-  EXPECT_THAT(rig.Events(), ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(EEXIST)));
+  EXPECT_THAT(rig.Events(),
+              ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(err::kExists)));
   EXPECT_TRUE(rig.platform->writes().empty());
   EXPECT_EQ(ReadFile(dir / "PGWTEMP"), "leftover");
 }
@@ -130,11 +133,12 @@ TEST_F(FreeSpaceTest, LeftoverFillFileStopsTheRunAndSurvives) {
 TEST_F(FreeSpaceTest, QuotaBelowTheFreeSpaceWritesNothing) {
   Pretend(100000, 100000, 50000);
   Wipe(dir.path());
-  EXPECT_THAT(rig.Events(), ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(EDQUOT)));
+  EXPECT_THAT(rig.Events(),
+              ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(err::kQuota)));
   EXPECT_EQ(rig.target->events[1].args[1].text,
             "Your disk quota prevents you from cleaning free space on this drive.");
   EXPECT_FALSE(rig.platform->Called("create"));
-  EXPECT_EQ(rig.engine.ErrorNumber, EDQUOT);
+  EXPECT_EQ(rig.engine.ErrorNumber, err::kQuota);
 }
 
 TEST_F(FreeSpaceTest, QuotaThatCoversTheFreeSpaceIsNoObstacle) {
@@ -152,7 +156,7 @@ TEST_F(FreeSpaceTest, CancellationClosesTheFilesAndEndsWithTheFigures) {
 
   const auto events = rig.Events();
   const auto cancels =
-      std::count(events.begin(), events.end(), "Error " + std::to_string(ECANCELED));
+      std::count(events.begin(), events.end(), "Error " + std::to_string(err::kCancelled));
   EXPECT_GE(cancels, 1);
   EXPECT_LE(cancels, 3);
   EXPECT_EQ(events.back().rfind("FreeSpace", 0), 0u);
@@ -228,7 +232,7 @@ TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
     fresh.platform->capacity = 1000000;
     fresh.engine.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(d.path());
-    EXPECT_EQ(fresh.engine.ErrorNumber, EEXIST);
+    EXPECT_EQ(fresh.engine.ErrorNumber, err::kExists);
     EXPECT_EQ(ReadFile(d / leftover), "left from before");
   }
 }
@@ -273,7 +277,7 @@ TEST_F(FreeSpaceHonestyTest, RoomFreedDuringTheLastStretchIsTakenAtPace) {
 class PreallocatingPlatform final : public PlatformWrapper {
  public:
   explicit PreallocatingPlatform(std::shared_ptr<Platform> recording)
-      : PlatformWrapper(std::move(recording)), real_(MakePosixPlatform()) {}
+      : PlatformWrapper(std::move(recording)), real_(MakeSystemPlatform()) {}
   Result<uint64_t> AllocatedBytes(int fd) override {
     asked_ = true;
     const Result<uint64_t> size = FileSize(fd);

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "control_core.h"
+#include "error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {
@@ -71,7 +72,7 @@ TEST(LifetimeTest, WorkerThatThrowsEndsItsOperationWithAnError) {
   platform->throwOnLookup = true;
   Host host(platform);
   EXPECT_FALSE(host.control->DeleteFile(dir / "f", 1));
-  EXPECT_EQ(host.control->LastErrorNumber(), ENOTRECOVERABLE);
+  EXPECT_EQ(host.control->LastErrorNumber(), err::kInternal);
   EXPECT_FALSE(host.control->IsBusy());
   EXPECT_TRUE(Exists(dir / "f"));
 }

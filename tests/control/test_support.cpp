@@ -1,8 +1,12 @@
 #include "test_support.h"
 
+#ifdef _WIN32
+#include "win32.h"
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -11,12 +15,40 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "error_codes.h"
 #include "paths.h"
 #include "pattern_buffers.h"
 #include "typelib.h"
 
 namespace purgewell::testing {
 
+#ifdef _WIN32
+TempDir::TempDir() {
+  char base[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathA(sizeof base, base);
+  if (n == 0 || n > MAX_PATH) throw std::runtime_error("no temporary folder");
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    const std::string path =
+        std::string(base, n) + "purgewell-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+        std::to_string(::GetTickCount64() % 100000) + "-" + std::to_string(attempt);
+    if (::CreateDirectoryA(path.c_str(), nullptr)) {
+      path_ = path;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only entries would stay: make everything writable first.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    ::SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::filesystem::remove_all(path_, ec);
+}
+#else
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string templ = std::string(base && *base ? base : "/tmp") + "/purgewell-test-XXXXXX";
@@ -34,6 +66,7 @@ TempDir::~TempDir() {
   ::chmod(path_.c_str(), 0700);
   std::filesystem::remove_all(path_, ec);
 }
+#endif
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -49,8 +82,12 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool Exists(const std::string& path) {
+#ifdef _WIN32
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+#endif
 }
 
 std::vector<std::string> ListNames(const std::string& folder) {
@@ -64,12 +101,23 @@ std::vector<std::string> ListNames(const std::string& folder) {
 
 std::string PathOf(int folder, const std::string& name) {
   if (folder == kCurrentFolder) return name;
+#ifdef _WIN32
+  char target[MAX_PATH + 8];
+  const DWORD n =
+      ::GetFinalPathNameByHandleA(reinterpret_cast<HANDLE>(static_cast<intptr_t>(folder)), target,
+                                  sizeof target, VOLUME_NAME_DOS);
+  if (n == 0 || n >= sizeof target) return "<fd " + std::to_string(folder) + ">\\" + name;
+  std::string path(target, n);
+  if (path.rfind("\\\\?\\", 0) == 0) path = path.substr(4);
+  return name.empty() ? path : JoinPath(path, name);
+#else
   char target[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(folder);
   const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
   if (n <= 0) return "<fd " + std::to_string(folder) + ">/" + name;
   std::string path(target, static_cast<size_t>(n));
   return name.empty() ? path : (path == "/" ? path : path + "/") + name;
+#endif
 }
 
 void RecordingPlatform::Record(const std::string& call) {
@@ -142,12 +190,12 @@ int RecordingPlatform::BeforeWrite(int fd, uint64_t offset, size_t length, int p
   if (number == failWriteNumber) return failWriteError;
   std::lock_guard lock(mutex_);
   const bool direct = unbuffered_.count(fd) > 0;
-  if (direct && rejectUnbufferedWrites) return EINVAL;
+  if (direct && rejectUnbufferedWrites) return err::kInvalid;
   if (auto it = fill_sizes_.find(fd); it != fill_sizes_.end() && capacity) {
     const uint64_t end = std::max(it->second, offset + length);
     uint64_t total = 0;
     for (const auto& [other, size] : fill_sizes_) total += other == fd ? end : size;
-    if (total > *capacity) return ENOSPC;
+    if (total > *capacity) return err::kNoSpace;
     it->second = end;
   }
   writes_.push_back({offset, length, pattern, views, direct});
@@ -269,6 +317,9 @@ bool RecordingPlatform::Called(const std::string& prefix) const {
 }
 
 int AsUnprivilegedUser(const std::function<int()>& body) {
+#ifdef _WIN32
+  return body();  // the test process runs as an ordinary user there
+#else
   if (::geteuid() != 0) return body();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -278,6 +329,7 @@ int AsUnprivilegedUser(const std::function<int()>& body) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+#endif
 }
 
 std::vector<WriteCall> RecordingPlatform::writes() const {

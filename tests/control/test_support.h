@@ -67,7 +67,7 @@ std::string CheckPatternInvariant(const std::vector<WriteCall>& writes, uint64_t
 // returns `clock`, which advances by `clockStep` at every call.
 class RecordingPlatform final : public PlatformWrapper {
  public:
-  RecordingPlatform() : PlatformWrapper(MakePosixPlatform()) {}
+  RecordingPlatform() : PlatformWrapper(MakeSystemPlatform()) {}
 
   Result<EntryInfo> Lookup(int folder, const std::string& name) override;
   Result<OpenFile> OpenForOverwrite(int folder, const std::string& name) override;
@@ -203,7 +203,7 @@ struct EngineRig {
 
 // A host: a plain executor on this thread, a control on it, and an advised log.
 struct Host {
-  explicit Host(std::shared_ptr<Platform> platform = MakePosixPlatform());
+  explicit Host(std::shared_ptr<Platform> platform = MakeSystemPlatform());
   ~Host();
   std::shared_ptr<PlainExecutor> executor = std::make_shared<PlainExecutor>();
   std::unique_ptr<CPurgewellCtrl> control;

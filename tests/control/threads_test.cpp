@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "error_codes.h"
 #include "pattern_buffers.h"
 #include "test_support.h"
 
@@ -124,8 +125,8 @@ TEST_F(ThreadsTest, CancelFromAProgressHandlerStopsASynchronousOverwrite) {
     if (e.name != "OnFileDeleteProgress") tail.push_back(e.name);
   }
   EXPECT_THAT(tail, ElementsAre("OnError", "OnError", "OnFileDeleted"));
-  EXPECT_EQ(host.control->LastErrorNumber(), ECANCELED);
-  EXPECT_EQ(host.control->LastErrorDescription(), SystemErrorText(ECANCELED));
+  EXPECT_EQ(host.control->LastErrorNumber(), err::kCancelled);
+  EXPECT_EQ(host.control->LastErrorDescription(), SystemErrorText(err::kCancelled));
 
   const std::string content = ReadFile(path);
   ASSERT_EQ(content.size(), size);
@@ -188,7 +189,7 @@ TEST_F(ThreadsTest, LastErrorPairIsNeverTorn) {
     if (i % 2) {
       host.control->DeleteFile(dir / "missing", 1);
     } else {
-      host.control->DeleteFile(dir.path(), -1);  // refused: EINVAL
+      host.control->DeleteFile(dir.path(), -1);  // refused: err::kInvalid
     }
     host.RunUntilIdle();
   }

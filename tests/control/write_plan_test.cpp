@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "error_codes.h"
 #include "shred_engine.h"
 #include "test_support.h"
 
@@ -137,7 +138,7 @@ TEST(WritePlanTest, FastCancelAndFailureLeaveThePartlyOverwrittenFile) {
       rig.platform->failWriteNumber = 19;
     }
     rig.engine.RunDeleteFile(path);
-    EXPECT_EQ(rig.engine.ErrorNumber, c.cancel ? ECANCELED : EIO);
+    EXPECT_EQ(rig.engine.ErrorNumber, c.cancel ? err::kCancelled : EIO);
     const std::string content = ReadFile(path);
     ASSERT_EQ(content.size(), size);
     EXPECT_NE(content.substr(0, 1 << 20), std::string(1 << 20, 'x'));
@@ -151,12 +152,16 @@ TEST(WritePlanTest, FastCancelAndFailureLeaveThePartlyOverwrittenFile) {
 // allows, still write-through; the last byte and the unaligned tail go through
 // the cache; a refusal at either step changes nothing of what is written.
 TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "a Windows handle's buffering is set when it is opened: no body bypasses the cache";
+#endif
   struct Case {
     const char* what;
     WritePlan plan;
     uint64_t size;
     int refuse;         // SetUnbuffered's answer
-    bool rejectWrites;  // unbuffered writes fail with EINVAL
+    bool rejectWrites;  // unbuffered writes fail with err::kInvalid
     bool anyDirect;
   };
   const uint64_t mib = 1 << 20;
@@ -164,7 +169,7 @@ TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
       {"fast", WritePlan::Fast, 3 * mib + 12345, 0, false, true},
       {"fast, whole regions only", WritePlan::Fast, 2 * mib + 1, 0, false, true},
       {"described", WritePlan::Described, 300000, 0, false, true},
-      {"refused", WritePlan::Fast, 3 * mib + 12345, EINVAL, false, false},
+      {"refused", WritePlan::Fast, 3 * mib + 12345, err::kInvalid, false, false},
       {"device wants another alignment", WritePlan::Fast, 3 * mib + 12345, 0, true, false},
       {"one region", WritePlan::Fast, mib, 0, false, false},
   };

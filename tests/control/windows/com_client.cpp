@@ -20,8 +20,7 @@ namespace {
 
 const CLSID kControlClass = {
     0x13B1B660, 0x6516, 0x4C8A, {0x93, 0xC3, 0x50, 0xE7, 0xEF, 0x52, 0x4C, 0xFA}};
-const IID kEvents = {
-    0x886DD22F, 0x4A31, 0x462D, {0xB4, 0x44, 0xE3, 0x0B, 0x35, 0xDB, 0x7A, 0xC6}};
+const IID kEvents = {0x886DD22F, 0x4A31, 0x462D, {0xB4, 0x44, 0xE3, 0x0B, 0x35, 0xDB, 0x7A, 0xC6}};
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017FL);
 
 int g_failures = 0;
@@ -61,7 +60,8 @@ std::string Narrow(BSTR text) {
 }
 
 BSTR Wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(n));
   MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, n);
   return out;
@@ -130,8 +130,9 @@ class Control {
     }
     if (out) VariantInit(out);
     EXCEPINFO ignored{};
-    const HRESULT result = dispatch_->Invoke(Id(name), IID_NULL, LOCALE_USER_DEFAULT, flags,
-                                             &params, out, exception ? exception : &ignored, nullptr);
+    const HRESULT result =
+        dispatch_->Invoke(Id(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, out,
+                          exception ? exception : &ignored, nullptr);
     for (VARIANT& v : wire) VariantClear(&v);
     return result;
   }
@@ -188,10 +189,11 @@ bool WriteFileOf(const std::string& path, size_t size, const std::string& marker
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   std::string data(size, 'x');
-  for (size_t at = 0; at + marker.size() <= size; at += 4096) data.replace(at, marker.size(), marker);
+  for (size_t at = 0; at + marker.size() <= size; at += 4096)
+    data.replace(at, marker.size(), marker);
   DWORD written = 0;
-  const bool ok = WriteFile(file, data.data(), static_cast<DWORD>(size), &written, nullptr) &&
-                  written == size;
+  const bool ok =
+      WriteFile(file, data.data(), static_cast<DWORD>(size), &written, nullptr) && written == size;
   CloseHandle(file);
   return ok;
 }
@@ -237,7 +239,8 @@ void Run(const std::string& work, const std::string& drive) {
         "GetIDsOfNames gives the fixed DISPIDs, whatever the case");
 
   EXCEPINFO exception{};
-  const HRESULT put = control.Call(L"Version", DISPATCH_PROPERTYPUT, {Str("9")}, nullptr, &exception);
+  const HRESULT put =
+      control.Call(L"Version", DISPATCH_PROPERTYPUT, {Str("9")}, nullptr, &exception);
   Check(put == DISP_E_EXCEPTION && exception.scode == kSetNotSupported &&
             control.Text(L"Version") == "Version: 2.0.3",
         "writing Version is refused with CTL_E_SETNOTSUPPORTED and changes nothing");
@@ -272,7 +275,8 @@ void Run(const std::string& work, const std::string& drive) {
   sink.heard.clear();
   const bool missing = control.Method(L"DeleteFile", {Str(work + "\\missing.txt"), Long(1)});
   Check(!missing && sink.heard.size() == 1 && sink.heard[0].id == 2 &&
-            sink.heard[0].numbers.at(0) == ERROR_FILE_NOT_FOUND && control.Number(L"LastErrorNumber") == 2 &&
+            sink.heard[0].numbers.at(0) == ERROR_FILE_NOT_FOUND &&
+            control.Number(L"LastErrorNumber") == 2 &&
             !control.Text(L"LastErrorDescription").empty(),
         "a missing file: FALSE, OnError(2) alone, LastErrorNumber 2 (" +
             control.Text(L"LastErrorDescription") + ")");
@@ -297,7 +301,8 @@ void Run(const std::string& work, const std::string& drive) {
   WriteFileOf(mixed + "\\keep.doc", 10, "");
   WriteFileOf(mixed + "\\drop.TXT", 10, "");
   sink.heard.clear();
-  const bool matched = control.Method(L"DeleteFiles", {Str(mixed), Str("*.txt"), Bool(true), Long(1)});
+  const bool matched =
+      control.Method(L"DeleteFiles", {Str(mixed), Str("*.txt"), Bool(true), Long(1)});
   Check(matched && Exists(mixed + "\\keep.doc") && !Exists(mixed + "\\drop.TXT") &&
             Count(sink.heard, 3) == 1 && Count(sink.heard, 4) == 0,
         "DeleteFiles *.txt takes drop.TXT alone and removes no folder");
@@ -326,8 +331,9 @@ void Run(const std::string& work, const std::string& drive) {
   // Free space: a lone letter is no drive; a real one is filled and reported.
   sink.heard.clear();
   const bool lone = control.Method(L"ClearFreeSpace", {Str("C"), Long(1)});
-  Check(!lone && sink.heard.size() == 1 && sink.heard[0].id == 2 && sink.heard[0].numbers.at(0) == 15,
-        "ClearFreeSpace(\"C\"): FALSE and OnError(15)");
+  Check(
+      !lone && sink.heard.size() == 1 && sink.heard[0].id == 2 && sink.heard[0].numbers.at(0) == 15,
+      "ClearFreeSpace(\"C\"): FALSE and OnError(15)");
   if (!drive.empty()) {
     sink.heard.clear();
     const bool wiped = control.Method(L"ClearFreeSpace", {Str(drive), Long(1)});
