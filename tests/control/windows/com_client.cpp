@@ -356,6 +356,97 @@ void Run(const std::string& work, const std::string& drive) {
   }
   if (container) container->Release();
   dispatch->Release();
+  g_heard = nullptr;
+}
+
+// A sink that lets go of the control from inside an event handler.
+class Releaser final : public IDispatch {
+ public:
+  IDispatch* control = nullptr;
+  bool released = false;
+  int events_after = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kEvents) {
+      *object = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    if (released) {
+      ++events_after;
+    } else {
+      // The host's last reference goes while the control is raising this event.
+      released = true;
+      control->Release();
+    }
+    return S_OK;
+  }
+};
+
+// The control's lifetime as a host meets it: released from inside its own
+// event while an asynchronous operation runs, and the module unloadable once
+// nothing of it is alive.
+void RunLifetime(const std::string& work) {
+  Releaser sink;
+  HRESULT made = CoCreateInstance(kControlClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&sink.control));
+  if (FAILED(made)) return;
+  Check(GetModuleHandleA("purgewell.dll") != nullptr, "the control's module is loaded");
+  IConnectionPointContainer* container = nullptr;
+  IConnectionPoint* point = nullptr;
+  DWORD cookie = 0;
+  sink.control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  container->FindConnectionPoint(kEvents, &point);
+  point->Advise(&sink, &cookie);
+  point->Release();
+  container->Release();
+
+  // Many small files: the release comes at the first event, long before the end.
+  const std::string tree = work + "\\released";
+  bool wrote = CreateDirectoryA(tree.c_str(), nullptr);
+  for (int i = 0; i < 200; ++i) {
+    wrote = WriteFileOf(tree + "\\f" + std::to_string(i), 70000, "x") && wrote;
+  }
+  Check(wrote, "200 files to shred are written");
+  Control control(sink.control);
+  VARIANT on = Bool(true);
+  control.Call(L"Asynchronous", DISPATCH_PROPERTYPUT, {on}, nullptr);
+  const bool returned = control.Method(L"DeleteDirectory", {Str(tree), Long(1)});
+  const ULONGLONG until = GetTickCount64() + 30000;
+  while (!sink.released && GetTickCount64() < until) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  // Whatever was queued is dropped with the control.
+  for (int i = 0; i < 20; ++i) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(10);
+  }
+  Check(!returned && sink.released && sink.events_after == 0,
+        "a host that releases the control inside an event hears nothing more (" +
+            std::to_string(sink.events_after) + " after)");
+  Check(Exists(tree), "the cancelled operation left its folder");
+
+  // Nothing of the module is alive now: it may be unloaded.
+  CoFreeUnusedLibrariesEx(0, 0);
+  Check(GetModuleHandleA("purgewell.dll") == nullptr,
+        "with every object gone the module unloads (DllCanUnloadNow)");
 }
 
 }  // namespace
@@ -367,7 +458,7 @@ int main(int argc, char** argv) {
   }
   CoInitialize(nullptr);
   Run(argv[1], argc > 2 ? argv[2] : "");
-  CoFreeUnusedLibraries();
+  RunLifetime(argv[1]);
   CoUninitialize();
   std::printf("%d failed\n", g_failures);
   return g_failures;
