@@ -177,9 +177,24 @@ class EventBridge final : public PurgewellEvents {
   EventPoint& point_;
 };
 
+// What a container places: 40 x 40 pixels at 96 dots per inch, in HIMETRIC.
+constexpr LONG kExtentHimetric = 40 * 2540 / 96;
+// The persisted state: the version stamp, the extent and the stock-property mask.
+struct PersistedState {
+  DWORD version = 0x00020000;
+  LONG extentX = kExtentHimetric;
+  LONG extentY = kExtentHimetric;
+  DWORD stockProps = 0;
+};
+
 class ControlObject final : public IDispatch,
                             public IConnectionPointContainer,
-                            public IProvideClassInfo2 {
+                            public IProvideClassInfo2,
+                            public IOleObject,
+                            public IOleControl,
+                            public IOleInPlaceObject,
+                            public IViewObject2,
+                            public IPersistStreamInit {
  public:
   explicit ControlObject(std::shared_ptr<SinkWindow> window)
       : control_(std::make_unique<CPurgewellCtrl>(std::move(window))),
@@ -190,6 +205,8 @@ class ControlObject final : public IDispatch,
   ~ControlObject() {
     // A running operation is cancelled and no event follows.
     control_.reset();
+    if (site_ != nullptr) site_->Release();
+    if (view_sink_ != nullptr) view_sink_->Release();
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -201,6 +218,16 @@ class ControlObject final : public IDispatch,
       *object = static_cast<IConnectionPointContainer*>(this);
     } else if (iid == IID_IProvideClassInfo || iid == IID_IProvideClassInfo2) {
       *object = static_cast<IProvideClassInfo2*>(this);
+    } else if (iid == IID_IOleObject) {
+      *object = static_cast<IOleObject*>(this);
+    } else if (iid == IID_IOleControl) {
+      *object = static_cast<IOleControl*>(this);
+    } else if (iid == IID_IOleInPlaceObject || iid == IID_IOleWindow) {
+      *object = static_cast<IOleInPlaceObject*>(this);
+    } else if (iid == IID_IViewObject || iid == IID_IViewObject2) {
+      *object = static_cast<IViewObject2*>(this);
+    } else if (iid == IID_IPersistStreamInit || iid == IID_IPersist) {
+      *object = static_cast<IPersistStreamInit*>(this);
     } else {
       return E_NOINTERFACE;
     }
@@ -299,6 +326,7 @@ class ControlObject final : public IDispatch,
       return DISP_E_EXCEPTION;
     }
     if (FAILED(outcome)) return outcome;
+    if (kind == InvokeKind::PropertyPut) dirty_ = true;  // the control is modified
     if (result != nullptr) ToVariant(value, result);
     return S_OK;
   }
@@ -330,6 +358,188 @@ class ControlObject final : public IDispatch,
     return S_OK;
   }
 
+  // IOleObject: an invisible control; its extent is always 40 x 40 pixels.
+  HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override {
+    if (site != nullptr) site->AddRef();
+    if (site_ != nullptr) site_->Release();
+    site_ = site;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override {
+    if (site == nullptr) return E_POINTER;
+    *site = site_;
+    if (site_ != nullptr) site_->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Close(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    if (moniker != nullptr) *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject** data) override {
+    if (data != nullptr) *data = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
+    return S_OK;  // nothing to show: the control is invisible at run time
+  }
+  HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB** verbs) override {
+    if (verbs != nullptr) *verbs = nullptr;
+    return OLE_S_USEREG;
+  }
+  HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* id) override {
+    if (id == nullptr) return E_POINTER;
+    *id = kControlClassGuid;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR* type) override {
+    if (type != nullptr) *type = nullptr;
+    return OLE_S_USEREG;
+  }
+  HRESULT STDMETHODCALLTYPE SetExtent(DWORD aspect, SIZEL* size) override {
+    if (size == nullptr) return E_POINTER;
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    // Any other size snaps back to 40 x 40 pixels.
+    state_.extentX = state_.extentY = kExtentHimetric;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD aspect, SIZEL* size) override {
+    if (size == nullptr) return E_POINTER;
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    size->cx = state_.extentX;
+    size->cy = state_.extentY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Advise(IAdviseSink*, DWORD* cookie) override {
+    if (cookie != nullptr) *cookie = 0;
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return OLE_E_NOCONNECTION; }
+  HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA** advise) override {
+    if (advise != nullptr) *advise = nullptr;
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override {
+    if (status == nullptr) return E_POINTER;
+    *status = aspect == DVASPECT_CONTENT ? kMiscStatus : 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+  // IOleControl: no mnemonics; ambient properties change nothing.
+  HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* info) override {
+    if (info == nullptr) return E_POINTER;
+    info->cb = sizeof *info;
+    info->hAccel = nullptr;
+    info->cAccel = 0;
+    info->dwFlags = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnMnemonic(MSG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL) override { return S_OK; }
+
+  // IOleInPlaceObject: windowless; activation changes nothing.
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (window != nullptr) *window = nullptr;
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE UIDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
+
+  // IViewObject2: the design-time picture, bitmap 201 on the system's gray.
+  HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC target,
+                                 LPCRECTL bounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
+                                 ULONG_PTR) override {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (target == nullptr || bounds == nullptr) return E_INVALIDARG;
+    RECT area{bounds->left, bounds->top, bounds->right, bounds->bottom};
+    ::FillRect(target, &area, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    HBITMAP picture = ::LoadBitmapA(ThisModuleHandle(), MAKEINTRESOURCEA(201));
+    if (picture == nullptr) return S_OK;
+    HDC source = ::CreateCompatibleDC(target);
+    HGDIOBJ before = ::SelectObject(source, picture);
+    BITMAP info{};
+    ::GetObjectA(picture, sizeof info, &info);
+    ::StretchBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    ::SelectObject(source, before);
+    ::DeleteDC(source);
+    ::DeleteObject(picture);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
+                                        LOGPALETTE** colors) override {
+    if (colors != nullptr) *colors = nullptr;
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD* freeze) override {
+    if (freeze != nullptr) *freeze = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink* sink) override {
+    if (sink != nullptr) sink->AddRef();
+    if (view_sink_ != nullptr) view_sink_->Release();
+    view_sink_ = sink;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override {
+    if (aspects != nullptr) *aspects = DVASPECT_CONTENT;
+    if (flags != nullptr) *flags = 0;
+    if (sink != nullptr) {
+      *sink = view_sink_;
+      if (view_sink_ != nullptr) view_sink_->AddRef();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) override {
+    return GetExtent(aspect, size);
+  }
+
+  // IPersistStreamInit: the version stamp, the extent and the stock-property
+  // mask; Asynchronous is not saved, so a loaded control starts synchronous.
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) override { return GetUserClassID(id); }
+  HRESULT STDMETHODCALLTYPE IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+  HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+    if (stream == nullptr) return E_POINTER;
+    PersistedState loaded;
+    ULONG read = 0;
+    const HRESULT result = stream->Read(&loaded, sizeof loaded, &read);
+    if (FAILED(result)) return result;
+    if (read != sizeof loaded || loaded.version != PersistedState{}.version) return E_FAIL;
+    state_ = PersistedState{};  // the extent stays 40 x 40 pixels
+    dirty_ = false;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clearDirty) override {
+    if (stream == nullptr) return E_POINTER;
+    ULONG written = 0;
+    const HRESULT result = stream->Write(&state_, sizeof state_, &written);
+    if (FAILED(result)) return result;
+    if (written != sizeof state_) return STG_E_CANTSAVE;
+    if (clearDirty) dirty_ = false;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override {
+    if (size == nullptr) return E_POINTER;
+    size->QuadPart = sizeof(PersistedState);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE InitNew() override {
+    state_ = PersistedState{};
+    dirty_ = false;
+    return S_OK;
+  }
+
  private:
   HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** info) {
     ITypeLib* library = nullptr;
@@ -342,6 +552,10 @@ class ControlObject final : public IDispatch,
 
   std::atomic<ULONG> references_{1};
   std::unique_ptr<CPurgewellCtrl> control_;
+  IOleClientSite* site_ = nullptr;
+  IAdviseSink* view_sink_ = nullptr;
+  PersistedState state_;
+  bool dirty_ = false;
   EventPoint point_;
   EventBridge bridge_;
 };

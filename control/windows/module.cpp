@@ -18,9 +18,6 @@ constexpr const char* kPropPageTypeName = "Purgewell Property Page";
 constexpr const char* kLibraryId = "{9D551919-5B7B-4908-AC25-C56A4FBCC9EB}";
 constexpr const char* kControlClassId = "{13B1B660-6516-4C8A-93C3-50E7EF524CFA}";
 constexpr const char* kPropPageClassId = "{869F6C87-EA72-41B0-A561-C38DCFEE7582}";
-// Recompose on resize, cannot link inside, inside-out, activate when visible,
-// invisible at run time, set client site first.
-constexpr const char* kMiscStatus = "131473";  // 0x20591
 
 using MakeObject = HRESULT (*)(REFIID, void**);
 
@@ -107,7 +104,7 @@ bool RegisterControlClass(const std::string& server) {
   return RegisterServerClass(kControlClassId, kControlProgId, kControlTypeName, server) &&
          SetClassesValue(key + "\\Control", nullptr, "") &&
          SetClassesValue(key + "\\MiscStatus", nullptr, "0") &&
-         SetClassesValue(key + "\\MiscStatus\\1", nullptr, kMiscStatus) &&
+         SetClassesValue(key + "\\MiscStatus\\1", nullptr, std::to_string(kMiscStatus)) &&
          SetClassesValue(key + "\\ToolboxBitmap32", nullptr,
                          server + ", " + std::to_string(kToolboxBitmap)) &&
          SetClassesValue(key + "\\TypeLib", nullptr, kLibraryId) &&

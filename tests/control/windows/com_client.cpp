@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,125 @@ void Run(const std::string& work, const std::string& drive) {
   g_heard = nullptr;
 }
 
+// What a container asks of the control it places: its status bits, its
+// fixed extent, its persisted state and its design-time picture.
+void RunContainer() {
+  IUnknown* control = nullptr;
+  if (FAILED(CoCreateInstance(kControlClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                              reinterpret_cast<void**>(&control)))) {
+    return;
+  }
+  IOleObject* ole = nullptr;
+  IOleControl* ole_control = nullptr;
+  IOleInPlaceObject* in_place = nullptr;
+  IViewObject2* view = nullptr;
+  IPersistStreamInit* persist = nullptr;
+  control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole));
+  control->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&ole_control));
+  control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&in_place));
+  control->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view));
+  control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+  Check(ole && ole_control && in_place && view && persist,
+        "IOleObject, IOleControl, IOleInPlaceObject, IViewObject2 and IPersistStreamInit");
+  if (!(ole && ole_control && in_place && view && persist)) return;
+
+  DWORD status = 0;
+  ole->GetMiscStatus(DVASPECT_CONTENT, &status);
+  Check(status == 0x20591, "GetMiscStatus: 0x20591 (invisible at run time, inside-out...)");
+  SIZEL size{5000, 3000};
+  ole->SetExtent(DVASPECT_CONTENT, &size);
+  SIZEL now{};
+  ole->GetExtent(DVASPECT_CONTENT, &now);
+  Check(now.cx == 1058 && now.cy == 1058, "any extent snaps back to 40 x 40 pixels (" +
+                                              std::to_string(now.cx) + " x " +
+                                              std::to_string(now.cy) + " HIMETRIC)");
+  CONTROLINFO info{};
+  info.cb = sizeof info;
+  Check(SUCCEEDED(ole_control->GetControlInfo(&info)) && info.cAccel == 0,
+        "GetControlInfo: no mnemonics");
+  HWND window = reinterpret_cast<HWND>(1);
+  Check(FAILED(in_place->GetWindow(&window)) && window == nullptr, "windowless in place");
+
+  // Persisted state: the version stamp 2.0, the extent, no stock properties.
+  IStream* stream = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  persist->InitNew();
+  ULARGE_INTEGER most{};
+  persist->GetSizeMax(&most);
+  const HRESULT saved = persist->Save(stream, TRUE);
+  Check(persist->IsDirty() == S_FALSE, "a new control is not modified");
+  STATSTG stat{};
+  stream->Stat(&stat, STATFLAG_NONAME);
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  DWORD words[4] = {};
+  ULONG read = 0;
+  stream->Read(words, sizeof words, &read);
+  Check(SUCCEEDED(saved) && stat.cbSize.QuadPart == most.QuadPart && read == 16 &&
+            words[0] == 0x00020000 && words[1] == 1058 && words[2] == 1058 && words[3] == 0,
+        "Save writes _Version 0x00020000, the extent and _StockProps 0");
+
+  // Loaded from that state, a control starts synchronous.
+  IDispatch* dispatch = nullptr;
+  control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+  Control typed(dispatch);
+  VARIANT on = Bool(true);
+  typed.Call(L"Asynchronous", DISPATCH_PROPERTYPUT, {on}, nullptr);
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  Check(persist->IsDirty() == S_OK, "writing Asynchronous marks the control modified");
+  Check(SUCCEEDED(persist->Load(stream)) && persist->IsDirty() == S_FALSE, "the saved state loads");
+  IDispatch* fresh_dispatch = nullptr;
+  IPersistStreamInit* fresh = nullptr;
+  CoCreateInstance(kControlClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                   reinterpret_cast<void**>(&fresh_dispatch));
+  fresh_dispatch->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&fresh));
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  fresh->Load(stream);
+  Control loaded(fresh_dispatch);
+  VARIANT value;
+  loaded.Call(L"Asynchronous", DISPATCH_PROPERTYGET, {}, &value);
+  Check(V_VT(&value) == VT_BOOL && V_BOOL(&value) == VARIANT_FALSE,
+        "a control loaded from saved state starts with Asynchronous FALSE");
+  fresh->Release();
+  fresh_dispatch->Release();
+  stream->Release();
+  dispatch->Release();
+
+  // The design-time picture: the 40 x 40 bitmap stretched over the rectangle.
+  HDC screen = GetDC(nullptr);
+  HDC canvas = CreateCompatibleDC(screen);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = 80;
+  format.bmiHeader.biHeight = -80;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP surface = CreateDIBSection(canvas, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ before = SelectObject(canvas, surface);
+  std::memset(bits, 0x11, 80 * 80 * 4);
+  RECTL area{0, 0, 80, 80};
+  const HRESULT drawn = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, canvas, &area,
+                                   nullptr, nullptr, 0);
+  GdiFlush();
+  auto pixel = [&](int x, int y) { return static_cast<const DWORD*>(bits)[y * 80 + x] & 0xFFFFFF; };
+  // Corners are the picture's gray background, the middle its dark body.
+  Check(SUCCEEDED(drawn) && pixel(2, 2) == 0xC0C0C0 && pixel(40, 40) == 0x323C46,
+        "Draw paints the design-time picture (" + std::to_string(pixel(2, 2)) + ", " +
+            std::to_string(pixel(40, 40)) + ")");
+  SelectObject(canvas, before);
+  DeleteObject(surface);
+  DeleteDC(canvas);
+  ReleaseDC(nullptr, screen);
+
+  persist->Release();
+  view->Release();
+  in_place->Release();
+  ole_control->Release();
+  ole->Release();
+  control->Release();
+}
+
 // A sink that lets go of the control from inside an event handler.
 class Releaser final : public IDispatch {
  public:
@@ -458,6 +578,7 @@ int main(int argc, char** argv) {
   }
   CoInitialize(nullptr);
   Run(argv[1], argc > 2 ? argv[2] : "");
+  RunContainer();
   RunLifetime(argv[1]);
   CoUninitialize();
   std::printf("%d failed\n", g_failures);
