@@ -194,7 +194,8 @@ class ControlObject final : public IDispatch,
                             public IOleControl,
                             public IOleInPlaceObject,
                             public IViewObject2,
-                            public IPersistStreamInit {
+                            public IPersistStreamInit,
+                            public ISpecifyPropertyPages {
  public:
   explicit ControlObject(std::shared_ptr<SinkWindow> window)
       : control_(std::make_unique<CPurgewellCtrl>(std::move(window))),
@@ -228,6 +229,8 @@ class ControlObject final : public IDispatch,
       *object = static_cast<IViewObject2*>(this);
     } else if (iid == IID_IPersistStreamInit || iid == IID_IPersist) {
       *object = static_cast<IPersistStreamInit*>(this);
+    } else if (iid == IID_ISpecifyPropertyPages) {
+      *object = static_cast<ISpecifyPropertyPages*>(this);
     } else {
       return E_NOINTERFACE;
     }
@@ -537,6 +540,19 @@ class ControlObject final : public IDispatch,
   HRESULT STDMETHODCALLTYPE InitNew() override {
     state_ = PersistedState{};
     dirty_ = false;
+    return S_OK;
+  }
+
+  // ISpecifyPropertyPages: the one page, CPurgewellPropPage.
+  HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override {
+    if (pages == nullptr) return E_POINTER;
+    pages->pElems = static_cast<GUID*>(::CoTaskMemAlloc(sizeof(GUID)));
+    if (pages->pElems == nullptr) {
+      pages->cElems = 0;
+      return E_OUTOFMEMORY;
+    }
+    pages->cElems = 1;
+    pages->pElems[0] = kPropPageClassGuid;
     return S_OK;
   }
 

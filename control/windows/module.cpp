@@ -6,6 +6,7 @@
 #include <string>
 
 #include "about_box.h"
+#include "prop_page.h"
 #include "resources.h"
 
 namespace purgewell {
@@ -51,15 +52,8 @@ class Factory final : public IClassFactory {
   const MakeObject make_;
 };
 
-// The property page shows the version only and edits nothing; containers
-// here never ask for it, so no object of it is made.
-HRESULT MakePropertyPage(REFIID, void** object) {
-  *object = nullptr;
-  return CLASS_E_CLASSNOTAVAILABLE;
-}
-
 Factory g_control_factory(&CreateControlObject);
-Factory g_page_factory(&MakePropertyPage);
+Factory g_page_factory(&CreatePropertyPage);
 
 std::string ModuleFile() {
   char path[MAX_PATH + 1];

@@ -5,3 +5,4 @@
 #define kDesignBitmap 201
 #define kAboutDialog 1
 #define kTypeLibrary 1
+#define kPropertyPageDialog 200

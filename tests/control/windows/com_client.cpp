@@ -22,6 +22,8 @@ namespace {
 const CLSID kControlClass = {
     0x13B1B660, 0x6516, 0x4C8A, {0x93, 0xC3, 0x50, 0xE7, 0xEF, 0x52, 0x4C, 0xFA}};
 const IID kEvents = {0x886DD22F, 0x4A31, 0x462D, {0xB4, 0x44, 0xE3, 0x0B, 0x35, 0xDB, 0x7A, 0xC6}};
+const CLSID kPropPage = {
+    0x869F6C87, 0xEA72, 0x41B0, {0xA5, 0x61, 0xC3, 0x8D, 0xCF, 0xEE, 0x75, 0x82}};
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017FL);
 
 int g_failures = 0;
@@ -57,6 +59,15 @@ std::string Narrow(BSTR text) {
   const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// A plain (not BSTR) wide text, NUL-terminated.
+std::string NarrowText(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(out.size() - 1);
   return out;
 }
 
@@ -470,6 +481,42 @@ void RunContainer() {
   DeleteObject(surface);
   DeleteDC(canvas);
   ReleaseDC(nullptr, screen);
+
+  // The one property page, shown in a window of the container's.
+  ISpecifyPropertyPages* specify = nullptr;
+  CAUUID pages{};
+  control->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify));
+  const bool listed = specify && SUCCEEDED(specify->GetPages(&pages)) && pages.cElems == 1;
+  Check(listed && pages.pElems[0] == kPropPage, "the control lists its one property page");
+  IPropertyPage* page = nullptr;
+  if (listed) {
+    CoCreateInstance(pages.pElems[0], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                     reinterpret_cast<void**>(&page));
+  }
+  CoTaskMemFree(pages.pElems);
+  if (specify) specify->Release();
+  Check(page != nullptr, "the property page class makes a page");
+  if (page != nullptr) {
+    HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    RECT area{0, 0, 400, 200};
+    const HRESULT shown = page->Activate(frame, &area, TRUE);
+    PROPPAGEINFO page_info{};
+    page_info.cb = sizeof page_info;
+    page->GetPageInfo(&page_info);
+    char text[64] = {};
+    GetDlgItemTextA(GetWindow(frame, GW_CHILD), 204, text, sizeof text);
+    const std::string title = page_info.pszTitle ? NarrowText(page_info.pszTitle) : "";
+    Check(SUCCEEDED(shown) && title == "Version" && std::string(text) == "Version: 2.0.3." &&
+              page->IsPageDirty() == S_FALSE,
+          "the page, titled \"" + title + "\", shows \"" + text + "\" and edits nothing");
+    CoTaskMemFree(page_info.pszTitle);
+    CoTaskMemFree(page_info.pszDocString);
+    CoTaskMemFree(page_info.pszHelpFile);
+    page->Deactivate();
+    page->Release();
+    DestroyWindow(frame);
+  }
 
   persist->Release();
   view->Release();

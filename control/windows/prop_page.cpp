@@ -1,0 +1,129 @@
+#include "prop_page.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <string>
+
+#include "com_control.h"
+#include "module_count.h"
+#include "resources.h"
+
+namespace purgewell {
+namespace {
+
+constexpr int kVersionText = 204;
+
+class PropertyPage final : public IPropertyPage {
+ public:
+  PropertyPage() {
+    // Unlike the Version property, the page's text ends with a period.
+    char text[64];
+    std::snprintf(text, sizeof text, "Version: %i.%i.%i.", 2, 0, 3);
+    version_ = text;
+    CountModuleObject(+1);
+  }
+  ~PropertyPage() {
+    if (window_ != nullptr) ::DestroyWindow(window_);
+    if (site_ != nullptr) site_->Release();
+    CountModuleObject(-1);
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IPropertyPage) return E_NOINTERFACE;
+    *object = static_cast<IPropertyPage*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* site) override {
+    if (site != nullptr) site->AddRef();
+    if (site_ != nullptr) site_->Release();
+    site_ = site;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Activate(HWND parent, LPCRECT area, BOOL) override {
+    if (window_ != nullptr) return E_UNEXPECTED;
+    window_ = ::CreateDialogParamA(ThisModuleHandle(), MAKEINTRESOURCEA(kPropertyPageDialog),
+                                   parent, &Procedure, 0);
+    if (window_ == nullptr) return HRESULT_FROM_WIN32(::GetLastError());
+    ::SetDlgItemTextA(window_, kVersionText, version_.c_str());
+    if (area != nullptr) Move(area);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Deactivate() override {
+    if (window_ != nullptr) ::DestroyWindow(window_);
+    window_ = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPageInfo(PROPPAGEINFO* info) override {
+    if (info == nullptr) return E_POINTER;
+    *info = PROPPAGEINFO{};
+    info->cb = sizeof *info;
+    info->pszTitle = CopyText(L"Version");  // string 200
+    // 250 x 110 dialog units in pixels of the dialog's font.
+    RECT size{0, 0, 250, 110};
+    if (window_ != nullptr) ::MapDialogRect(window_, &size);
+    info->size.cx = size.right;
+    info->size.cy = size.bottom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetObjects(ULONG, IUnknown**) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Show(UINT show) override {
+    if (window_ != nullptr) ::ShowWindow(window_, static_cast<int>(show));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Move(LPCRECT area) override {
+    if (area == nullptr) return E_POINTER;
+    if (window_ != nullptr) {
+      ::MoveWindow(window_, area->left, area->top, area->right - area->left,
+                   area->bottom - area->top, TRUE);
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE IsPageDirty() override { return S_FALSE; }
+  HRESULT STDMETHODCALLTYPE Apply() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Help(LPCOLESTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*) override { return S_FALSE; }
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+  }
+
+  static LPOLESTR CopyText(const wchar_t* text) {
+    const size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<LPOLESTR>(::CoTaskMemAlloc(bytes));
+    if (copy != nullptr) std::memcpy(copy, text, bytes);
+    return copy;
+  }
+
+  std::atomic<ULONG> references_{1};
+  IPropertyPageSite* site_ = nullptr;
+  HWND window_ = nullptr;
+  std::string version_;
+};
+
+}  // namespace
+
+HRESULT CreatePropertyPage(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  auto* page = new (std::nothrow) PropertyPage();
+  if (page == nullptr) return E_OUTOFMEMORY;
+  const HRESULT result = page->QueryInterface(iid, object);
+  page->Release();
+  return result;
+}
+
+}  // namespace purgewell
