@@ -266,9 +266,10 @@ void Run(const std::string& work, const std::string& drive) {
   sink.heard.clear();
   const bool shredded = control.Method(L"DeleteFile", {Str(file), Long(3)});
   Check(shredded && !Exists(file), "DeleteFile returns TRUE and the file is gone");
-  // The last byte first (1 of 0), then one report per 64 KiB region up to
-  // size - 1 of size - 1; a sent notification (the file deleted) may pass
-  // progress reports still queued.
+  // The last byte first (1 of 0), then one report at the end of each 64 KiB
+  // region (and a timed one when a region takes over a second) up to size - 1
+  // of size - 1; a sent notification (the file deleted) may pass progress
+  // reports still queued.
   std::vector<const Heard*> progress;
   for (const Heard& h : sink.heard) {
     if (h.id == 1) progress.push_back(&h);
@@ -276,10 +277,10 @@ void Run(const std::string& work, const std::string& drive) {
   bool named = !progress.empty();
   for (const Heard* h : progress) named = named && h->texts.at(0) == file;
   Check(Count(sink.heard, 3) == 1 && sink.heard.size() == progress.size() + 1 &&
-            progress.size() == 6 && named && progress.front()->numbers.at(0) == 1 &&
+            progress.size() >= 6 && named && progress.front()->numbers.at(0) == 1 &&
             progress.front()->numbers.at(1) == 0 && progress.back()->numbers.at(0) == 299999 &&
             progress.back()->numbers.at(1) == 299999 && progress.back()->numbers.at(2) == 3,
-        "OnFileDeleteProgress from 1 of 0 to 299999 of 299999 (pass 3), one per region, and "
+        "OnFileDeleteProgress from 1 of 0 to 299999 of 299999 (pass 3), at least one per region, "
         "OnFileDeleted once");
   Check(AllOnThisThread(sink.heard), "every event arrives on the caller's thread");
 
