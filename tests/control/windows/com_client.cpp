@@ -320,6 +320,44 @@ void Run(const std::string& work, const std::string& drive) {
             Count(sink.heard, 3) == 1 && Count(sink.heard, 4) == 0,
         "DeleteFiles *.txt takes drop.TXT alone and removes no folder");
 
+  // Names cross as BSTRs and are the ANSI code page's inside: a name the code
+  // page spells is reached exactly; one it cannot spell is never reached
+  // under a lossy spelling (which could name another file), and says so.
+  const std::wstring wide_work(work.begin(), work.end());
+  const std::wstring accented = wide_work + L"\\caf\u00E9.bin";
+  const std::wstring look_alike = wide_work + L"\\cafe.bin";
+  auto make_wide = [](const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "data", 4, &written, nullptr);
+    CloseHandle(file);
+  };
+  auto exists_wide = [](const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  make_wide(accented);
+  make_wide(look_alike);
+  VARIANT name;
+  VariantInit(&name);
+  V_VT(&name) = VT_BSTR;
+  V_BSTR(&name) = SysAllocString(accented.c_str());
+  const bool accented_done = control.Method(L"DeleteFile", {name, Long(1)});
+  Check(accented_done && !exists_wide(accented) && exists_wide(look_alike),
+        "a name the ANSI code page spells (an accented e) is shredded, its look-alike kept");
+  const std::wstring foreign_tree = wide_work + L"\\foreign";
+  CreateDirectoryW(foreign_tree.c_str(), nullptr);
+  const std::wstring foreign = foreign_tree + L"\\\u0416\u0443\u043A.txt";  // no ANSI spelling
+  make_wide(foreign);
+  make_wide(foreign_tree + L"\\plain.txt");
+  sink.heard.clear();
+  const bool foreign_done = control.Method(L"DeleteDirectory", {Str(work + "\\foreign"), Long(1)});
+  Check(!foreign_done && exists_wide(foreign) && !exists_wide(foreign_tree + L"\\plain.txt") &&
+            Count(sink.heard, 2) >= 1,
+        "a name it cannot spell is left whole and the folder's removal is reported");
+  DeleteFileW(foreign.c_str());
+  RemoveDirectoryW(foreign_tree.c_str());
+  DeleteFileW(look_alike.c_str());
+
   // Asynchronous: FALSE at once, the events come through the message loop.
   VARIANT on = Bool(true);
   control.Call(L"Asynchronous", DISPATCH_PROPERTYPUT, {on}, nullptr);
