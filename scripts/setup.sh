@@ -15,7 +15,7 @@ packages=(
   # The Windows COM server: cross-built with MinGW-w64, its type library by
   # widl, tested under Wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 libwine
+  wine wine64 libwine fonts-wine
 )
 
 missing=()
