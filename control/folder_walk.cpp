@@ -98,8 +98,8 @@ bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected
   // there too, so a parent swapped for a link meanwhile leads nowhere else.
   const auto [parent, base] = SplitParent(full);
   if (IsRootPath(full)) {
-    ReportSystemError(
-        err::kNotPermitted);  // the root of the whole system is never a tree to destroy
+    // The root of the whole system is never a tree to destroy.
+    ReportSystemError(err::kNotPermitted);
     return false;
   }
   const Result<int> anchor = platform_->OpenAnchor(parent);

@@ -47,9 +47,15 @@ inline bool IsRootPath(const std::string& path) {
   return !path.empty() && RootLength(path) == path.size();
 }
 
-// The root `path` lies under ("/" on Linux); the current folder's for a relative one.
+// The root of the file tree `path` lies in: "/" on Linux; on Windows its drive
+// or share root (empty for a relative path).
 inline std::string RootOf(const std::string& path) {
+#ifdef _WIN32
   return path.substr(0, RootLength(path));
+#else
+  (void)path;
+  return "/";
+#endif
 }
 
 inline std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -2,24 +2,18 @@
 
 #include <memory>
 
+#include "com_control.h"
+
 namespace purgewell {
 namespace {
 
 constexpr const char* kClassName = "CEventSink";
 
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExA(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
-}
-
 bool RegisterSinkClass() {
   WNDCLASSEXA type{};
   type.cbSize = sizeof type;
   type.lpfnWndProc = ::DefWindowProcA;
-  type.hInstance = ThisModule();
+  type.hInstance = ThisModuleHandle();
   type.lpszClassName = kClassName;
   return ::RegisterClassExA(&type) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
@@ -29,8 +23,8 @@ bool RegisterSinkClass() {
 SinkWindow::SinkWindow() {
   if (!RegisterSinkClass()) return;
   // Top-level, never shown, 1 x 1 at (1, 1), no title, parent or menu.
-  window_ =
-      ::CreateWindowExA(0, kClassName, "", 0, 1, 1, 1, 1, nullptr, nullptr, ThisModule(), nullptr);
+  window_ = ::CreateWindowExA(0, kClassName, "", 0, 1, 1, 1, 1, nullptr, nullptr,
+                              ThisModuleHandle(), nullptr);
   if (window_ != nullptr) {
     ::SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   }
