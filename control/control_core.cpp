@@ -13,7 +13,15 @@
 namespace purgewell {
 namespace {
 
+// The synchronous wait's slice between two pumps of the host's messages. A
+// notification the worker sends ends a slice early either way; Windows hosts
+// get the 50 ms their message loops are used to, the Qt host a finer 20 ms,
+// which keeps its progress window smooth.
+#ifdef _WIN32
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+#else
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+#endif
 
 // Converts one dispatch argument to the member's parameter type.
 bool Coerce(const Variant& in, ArgType type, Variant& out) {
@@ -201,7 +209,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
 }
 
 void ControlCore::WaitForWorker() {
-  // Slices of at most 50 ms; a notification the worker sends cuts a slice short, so
+  // Slices of at most kWaitSlice; a notification the worker sends cuts a slice short, so
   // the worker does not sit waiting for the next pump.
   while (running_.load()) {
     {
