@@ -57,7 +57,7 @@ step() {  # step <what> <command...>: runs it, prints its output, counts a failu
 echo "== Tests of the Windows build"
 shopt -s nullglob
 for t in build-win/test-bin/*.exe; do
-  step "$(basename "$t")" wine "$t"
+  step "$(basename "$t")" wine "$t" --gtest_brief=1
 done
 
 echo "== Registration, and clients that know the control only by its identities"
