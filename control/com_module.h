@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host_executor.h"
+#include "module_identity.h"
 #include "purgewell_export.h"
 #include "variant.h"
 
@@ -43,15 +44,6 @@ inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x8004
 inline constexpr HRESULT SELFREG_E_TYPELIB = static_cast<HRESULT>(0x80040200u);
 inline constexpr HRESULT SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201u);
 
-// The identities of the module.
-inline constexpr const char* kLibraryId = "{9D551919-5B7B-4908-AC25-C56A4FBCC9EB}";
-inline constexpr const char* kControlClassId = "{13B1B660-6516-4C8A-93C3-50E7EF524CFA}";
-inline constexpr const char* kControlProgId = "PURGEWELL.PurgewellCtrl.2";
-inline constexpr const char* kControlTypeName = "Quintelle, Inc. Purgewell v2";
-inline constexpr const char* kPropPageClassId = "{869F6C87-EA72-41B0-A561-C38DCFEE7582}";
-inline constexpr const char* kPropPageProgId = "PURGEWEL.PurgewelPropPage.2";  // as spelled
-inline constexpr const char* kPropPageTypeName = "Purgewell Property Page";
-inline constexpr uint32_t kControlMiscStatus = 0x20591;
 // Interfaces a factory is asked for, and what its objects are asked for.
 inline constexpr const char* kIUnknown = "{00000000-0000-0000-C000-000000000046}";
 inline constexpr const char* kIClassFactory = "{00000001-0000-0000-C000-000000000046}";

@@ -7,6 +7,7 @@
 
 #include "events.h"
 #include "module_count.h"
+#include "module_identity.h"
 #include "purgewell_ctrl.h"
 #include "sink_window.h"
 #include "typelib.h"
@@ -429,7 +430,7 @@ class ControlObject final : public IDispatch,
   }
   HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override {
     if (status == nullptr) return E_POINTER;
-    *status = aspect == DVASPECT_CONTENT ? kMiscStatus : 0;
+    *status = aspect == DVASPECT_CONTENT ? kControlMiscStatus : 0;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }

@@ -17,9 +17,6 @@ inline constexpr HRESULT kConnectNoConnection = static_cast<HRESULT>(0x80040200L
 inline constexpr HRESULT kConnectCannotConnect = static_cast<HRESULT>(0x80040202L);
 inline constexpr HRESULT kSelfRegTypeLib = static_cast<HRESULT>(0x80040200L);
 inline constexpr HRESULT kSelfRegClass = static_cast<HRESULT>(0x80040201L);
-// Recompose on resize, cannot link inside, inside-out, activate when visible,
-// invisible at run time, set client site first.
-inline constexpr DWORD kMiscStatus = 0x20591;
 
 // Identities of the type library and its members.
 extern const GUID kLibraryGuid;

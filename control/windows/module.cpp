@@ -6,19 +6,12 @@
 #include <string>
 
 #include "about_box.h"
+#include "module_identity.h"
 #include "prop_page.h"
 #include "resources.h"
 
 namespace purgewell {
 namespace {
-
-constexpr const char* kControlProgId = "PURGEWELL.PurgewellCtrl.2";
-constexpr const char* kControlTypeName = "Quintelle, Inc. Purgewell v2";
-constexpr const char* kPropPageProgId = "PURGEWEL.PurgewelPropPage.2";  // as spelled
-constexpr const char* kPropPageTypeName = "Purgewell Property Page";
-constexpr const char* kLibraryId = "{9D551919-5B7B-4908-AC25-C56A4FBCC9EB}";
-constexpr const char* kControlClassId = "{13B1B660-6516-4C8A-93C3-50E7EF524CFA}";
-constexpr const char* kPropPageClassId = "{869F6C87-EA72-41B0-A561-C38DCFEE7582}";
 
 using MakeObject = HRESULT (*)(REFIID, void**);
 
@@ -98,7 +91,7 @@ bool RegisterControlClass(const std::string& server) {
   return RegisterServerClass(kControlClassId, kControlProgId, kControlTypeName, server) &&
          SetClassesValue(key + "\\Control", nullptr, "") &&
          SetClassesValue(key + "\\MiscStatus", nullptr, "0") &&
-         SetClassesValue(key + "\\MiscStatus\\1", nullptr, std::to_string(kMiscStatus)) &&
+         SetClassesValue(key + "\\MiscStatus\\1", nullptr, std::to_string(kControlMiscStatus)) &&
          SetClassesValue(key + "\\ToolboxBitmap32", nullptr,
                          server + ", " + std::to_string(kToolboxBitmap)) &&
          SetClassesValue(key + "\\TypeLib", nullptr, kLibraryId) &&
