@@ -28,7 +28,12 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \
   -DPURGEWELL_SANITIZE="address;undefined"
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# LeakSanitizer's tracer crashes on the bogus dynamic TLS record it keeps for a
+# library that a Qt plugin loads (libjpeg, from the PDF writer) on this glibc.
+# Without that record it scans less and so can only report more leaks, never
+# fewer. Every stage below runs under the same options.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
+UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
 
 echo "== The main window under Xvfb with a window manager (its screenshot is kept in artifacts/)"
