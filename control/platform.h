@@ -55,6 +55,30 @@ struct StorageInfo {
   bool dataJournal = false;
 };
 
+// One run of a file's clusters: `length` bytes from byte `offset` of its volume.
+struct ClusterRun {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  bool operator==(const ClusterRun&) const = default;
+};
+
+// Where a sparse, compressed or encrypted file's clusters lie on its volume,
+// held still while they are overwritten there.
+struct ClusterMap {
+  // The file, open with no sharing: no other program writes it (and so moves
+  // its clusters) while the map is in use.
+  int file = -1;
+  // Its clusters in order, holes left out; empty when all its data lives in
+  // the file system's own records (a small file) or it has none.
+  std::vector<ClusterRun> runs;
+  // The file's own volume, open for raw writes, its clusters protected from
+  // being moved meanwhile; -1 with `volumeError` saying why when the runs
+  // cannot be written there safely (the volume is not open to this user, is
+  // not the file's, or the map is not consistent).
+  int volume = -1;
+  int volumeError = 0;
+};
+
 // Free space of the file system holding a folder, as the caller may use it.
 struct FreeSpaceInfo {
   uint32_t clusterSize = 0;  // the file system's block size
@@ -164,6 +188,15 @@ class PURGEWELL_API Platform {
 
   // Where the data of the open file `fd` lives.
   [[nodiscard]] virtual Result<StorageInfo> Storage(int fd) = 0;
+
+  // Maps the clusters of the regular file `name` of `folder` on its volume for
+  // overwriting there, as a file system that stores a file sparse, compressed
+  // or encrypted needs (writing through the file does not reach them). Fails
+  // with the system's error when the file cannot be opened alone or its map
+  // cannot be read, and with kNotSupported where files have no such map: Linux
+  // never writes a block device at extent addresses. The caller closes the
+  // map's descriptors with Close.
+  [[nodiscard]] virtual Result<ClusterMap> MapClusters(int folder, const std::string& name) = 0;
 
   // The folder a free-space wipe fills for the drive text a host gave: the text
   // itself on Linux (a folder on the file system), the root formed from its
@@ -288,6 +321,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
   Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }
   Result<StorageInfo> Storage(int fd) override { return target_->Storage(fd); }
+  Result<ClusterMap> MapClusters(int folder, const std::string& name) override {
+    return target_->MapClusters(folder, name);
+  }
   Result<std::string> DriveRoot(const std::string& drive) override {
     return target_->DriveRoot(drive);
   }

@@ -389,6 +389,14 @@ class PosixPlatform final : public Platform {
     return {info, 0};
   }
 
+  // Extent addresses (FIEMAP) are device offsets only on some file systems, and
+  // a block device under a mounted file system is no place to write: files
+  // whose blocks a write does not reach are overwritten through the file and
+  // reported instead.
+  Result<ClusterMap> MapClusters(int, const std::string&) override {
+    return Result<ClusterMap>::Fail(EOPNOTSUPP);
+  }
+
   Result<std::string> DriveRoot(const std::string& drive) override { return {drive, 0}; }
 
   Result<FreeSpaceInfo> FreeSpace(const std::string& path) override {

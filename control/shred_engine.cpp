@@ -143,6 +143,34 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   ReportProgress = false;
 }
 
+std::optional<CShredEngine::OpenedFile> CShredEngine::OpenFound(int folder, const std::string& name,
+                                                                const std::string& path,
+                                                                const EntryInfo& found) {
+  const Result<OpenFile> opened = platform_->OpenForOverwrite(folder, name);
+  if (!opened.ok()) {
+    ReportEntryError(opened.error, path);
+    return std::nullopt;
+  }
+  OpenedFile file{Descriptor(*platform_, opened.value.fd), {}, opened.value.size};
+  // What was opened must be what was found: not a file swapped in since, nor
+  // one mounted over the name, nor one that gained a second name.
+  const Result<EntryInfo> self = platform_->Describe(file.fd.get());
+  if (!self.ok()) {
+    ReportEntryError(self.error, path);
+    return std::nullopt;
+  }
+  if (!self.value.SameEntry(found)) {
+    ReportEntryError(err::kReplaced, path, kReplacedText);
+    return std::nullopt;
+  }
+  if (const int foreign = ForeignEntry(self.value, found.mount)) {
+    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
+    return std::nullopt;
+  }
+  file.self = self.value;
+  return file;
+}
+
 void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
                                         const std::string& path, const EntryInfo& found) {
   // Read-only is read-only for root too: the host makes a file writable first
@@ -151,31 +179,37 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     ReportEntryError(err::kAccessDenied, path);
     return;
   }
-  const Result<OpenFile> opened = platform_->OpenForOverwrite(folder, name);
-  if (!opened.ok()) {
-    ReportEntryError(opened.error, path);
-    return;
-  }
-  Descriptor fd(*platform_, opened.value.fd);
-  // What was opened must be what was found: not a file swapped in since, nor
-  // one mounted over the name, nor one that gained a second name.
-  const Result<EntryInfo> self = platform_->Describe(fd.get());
-  if (!self.ok()) {
-    ReportEntryError(self.error, path);
-    return;
-  }
-  if (!self.value.SameEntry(found)) {
-    ReportEntryError(err::kReplaced, path, kReplacedText);
-    return;
-  }
-  if (const int foreign = ForeignEntry(self.value, found.mount)) {
-    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
-    return;
-  }
-  const uint64_t size = opened.value.size;
+  std::optional<OpenedFile> file = OpenFound(folder, name, path, found);
+  if (!file) return;
   // Asked before the overwrite: writing may unshare extents, hiding the answer.
-  const Result<StorageInfo> storage = platform_->Storage(fd.get());
-  const InPlace verdict = storage.ok() ? JudgeInPlace(storage.value) : InPlace::Unknown;
+  const Result<StorageInfo> storage = platform_->Storage(file->fd.get());
+  InPlace verdict = storage.ok() ? JudgeInPlace(storage.value) : InPlace::Unknown;
+  int unreachable = 0;  // why a file's clusters could not be written on its volume
+
+  if (verdict == InPlace::ClusterMapped) {
+    // Its clusters are overwritten on the volume, the file held alone meanwhile
+    // (which this write handle would prevent). Only where that cannot be done
+    // is it overwritten through the file, and then reported.
+    (void)file->fd.Close();  // nothing was written through it
+    switch (OverwriteClusters(folder, name, path, file->self, unreachable)) {
+      case ClusterPath::Overwritten:
+        DeleteScrambled(folder, name, path, file->self);
+        return;
+      case ClusterPath::Failed:
+        return;
+      case ClusterPath::NoClusters:
+        // Its data lives in the file system's own records, which a write
+        // through the file rewrites in place.
+        verdict = InPlace::Yes;
+        break;
+      case ClusterPath::Unreachable:
+        break;
+    }
+    file = OpenFound(folder, name, path, found);
+    if (!file) return;
+  }
+  Descriptor& fd = file->fd;
+  const uint64_t size = file->size;
 
   // A sparse file: only its data is overwritten, range by range; writing its
   // holes would allocate blocks it never had (and could fill the disk first).
@@ -214,9 +248,59 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     return;
   }
   // Gone, but its earlier blocks may still hold the data: never claim otherwise.
-  if (DeleteScrambled(folder, name, path, self.value) && verdict != InPlace::Yes) {
-    ReportEntryError(err::kNotSupported, path, NotInPlaceText(verdict));
+  if (DeleteScrambled(folder, name, path, file->self) && verdict != InPlace::Yes) {
+    std::string text = NotInPlaceText(verdict);
+    if (unreachable != 0) text += " Reason: " + SystemErrorPhrase(unreachable);
+    ReportEntryError(unreachable != 0 ? unreachable : err::kNotSupported, path, text);
   }
+}
+
+CShredEngine::ClusterPath CShredEngine::OverwriteClusters(int folder, const std::string& name,
+                                                          const std::string& path,
+                                                          const EntryInfo& self, int& unreachable) {
+  const Result<ClusterMap> map = platform_->MapClusters(folder, name);
+  if (!map.ok()) {
+    if (map.error == err::kNotSupported) {
+      unreachable = map.error;
+      return ClusterPath::Unreachable;
+    }
+    // In use by another program, or a map the file system would not give.
+    ReportEntryError(map.error, path);
+    return ClusterPath::Failed;
+  }
+  Descriptor file(*platform_, map.value.file);
+  Descriptor volume(*platform_, map.value.volume);
+  const Result<EntryInfo> now = platform_->Describe(file.get());
+  if (!now.ok()) {
+    ReportEntryError(now.error, path);
+    return ClusterPath::Failed;
+  }
+  if (!now.value.SameEntry(self)) {
+    ReportEntryError(err::kReplaced, path, kReplacedText);
+    return ClusterPath::Failed;
+  }
+  if (map.value.runs.empty()) return ClusterPath::NoClusters;
+  if (!volume) {
+    unreachable = map.value.volumeError != 0 ? map.value.volumeError : err::kNotSupported;
+    return ClusterPath::Unreachable;
+  }
+  for (const ClusterRun& run : map.value.runs) {
+    WriteCursor cursor{volume.get(), run.offset};
+    ProgressTotal = run.length;
+    ProgressDone = 0;
+    if (const int error = OverwriteRegion(cursor, run.length)) {
+      // A cancel leaves the file as the through-file path does (reported
+      // already); a volume that refuses writes leaves the file to that path.
+      if (error == err::kCancelled) return ClusterPath::Failed;
+      unreachable = error;
+      return ClusterPath::Unreachable;
+    }
+  }
+  if (const int error = volume.Close()) {
+    unreachable = error;
+    return ClusterPath::Unreachable;
+  }
+  return ClusterPath::Overwritten;
 }
 
 int CShredEngine::OverwriteBody(WriteCursor& cursor, uint64_t total, uint64_t regionSize) {
@@ -301,7 +385,7 @@ bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const st
   // Said only now that it is true: the file is gone, under its own name.
   if (unscrambled != 0) {
     ReportEntryError(unscrambled, path,
-                     std::string(kNoScrambleText) + " (" + SystemErrorText(unscrambled) + ")");
+                     std::string(kNoScrambleText) + " (" + SystemErrorPhrase(unscrambled) + ")");
   }
   return true;
 }

@@ -162,8 +162,30 @@ class CShredEngine {
   std::shared_ptr<NotificationTarget> SinkWindow;  // null: notifications are dropped
 
  private:
+  // A regular file open for overwriting, with what it is and its length.
+  struct OpenedFile {
+    Descriptor fd;
+    EntryInfo self;
+    uint64_t size = 0;
+  };
+  // Opens the regular file `name` of `folder` for overwriting and makes sure it
+  // is still the entry `found`, on its folder's mount, with no other names;
+  // reports and gives nothing when not.
+  std::optional<OpenedFile> OpenFound(int folder, const std::string& name, const std::string& path,
+                                      const EntryInfo& found);
   void OverwriteThroughFile(int folder, const std::string& name, const std::string& path,
                             const EntryInfo& found);
+  enum class ClusterPath {
+    Overwritten,  // every cluster overwritten on the volume: the file goes
+    NoClusters,   // no data outside the file system's records: overwrite through the file
+    Unreachable,  // the volume cannot be written: through the file, and say so
+    Failed,       // reported; the file stays
+  };
+  // Overwrites the clusters of the sparse, compressed or encrypted file `name`
+  // (the entry `self`) on its volume. `unreachable` receives why they could
+  // not be reached there.
+  ClusterPath OverwriteClusters(int folder, const std::string& name, const std::string& path,
+                                const EntryInfo& self, int& unreachable);
   // Renames `name` 26 times and deletes it; renames it back when the delete
   // fails. Returns whether it is gone.
   bool DeleteScrambled(int folder, const std::string& name, const std::string& path,

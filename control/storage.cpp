@@ -57,9 +57,9 @@ const char* NotInPlaceText(InPlace verdict) {
       return "This network, FUSE or overlay file system does not say how it stores data, so the "
              "file's earlier blocks may remain; it was overwritten and deleted.";
     case InPlace::ClusterMapped:
-      return "This file is sparse, compressed or encrypted, so its earlier data lies in clusters "
-             "that writing through the file does not reach; it was overwritten and deleted, but "
-             "its earlier clusters may remain (wiping the drive's free space overwrites them).";
+      return "This file is sparse, compressed or encrypted, and its clusters could not be "
+             "overwritten on the volume; it was overwritten through the file and deleted, but its "
+             "earlier clusters may remain until the drive's free space is wiped.";
     case InPlace::Unknown:
       return "It is not known whether this file system overwrites data in place, so the file's "
              "earlier blocks may remain; it was overwritten and deleted.";

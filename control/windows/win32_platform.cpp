@@ -9,6 +9,7 @@
 // Texts are the ANSI code page's; a name it cannot spell cannot be reached.
 #include "win32.h"
 // win32.h first: the NT declarations build on it.
+#include <winioctl.h>
 #include <winternl.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "cluster_map.h"
 #include "error_codes.h"
 #include "paths.h"
 #include "platform.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
 constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005L);
+constexpr NTSTATUS kPending = static_cast<NTSTATUS>(0x00000103L);
+constexpr NTSTATUS kEndOfFile = static_cast<NTSTATUS>(0xC0000011L);
 constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -37,11 +41,14 @@ struct Native {
   using ListFn = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
                                   FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
   using SetFn = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+  using FsControlFn = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, ULONG, PVOID,
+                                       ULONG, PVOID, ULONG);
   using ToDosFn = ULONG(NTAPI*)(NTSTATUS);
 
   CreateFn create = nullptr;
   ListFn list = nullptr;
   SetFn set = nullptr;
+  FsControlFn fsControl = nullptr;
   ToDosFn toDos = nullptr;
 
   static const Native& Get() {
@@ -54,6 +61,8 @@ struct Native {
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryDirectoryFile")));
         n.set = reinterpret_cast<SetFn>(
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetInformationFile")));
+        n.fsControl = reinterpret_cast<FsControlFn>(
+            reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtFsControlFile")));
         n.toDos = reinterpret_cast<ToDosFn>(
             reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlNtStatusToDosError")));
       }
@@ -159,8 +168,8 @@ Result<HANDLE> OpenPath(const std::string& path, DWORD access, bool noFollow) {
 
 // Opens the entry `name` inside the open folder `root`, never following a
 // reparse point.
-Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK access,
-                            ULONG options) {
+Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK access, ULONG options,
+                            ULONG share = kShareAll) {
   if (name.empty() || name == ".." || name.find_first_of("\\/") != std::string::npos) {
     return Result<HANDLE>::Fail(err::kNotFound);
   }
@@ -176,9 +185,9 @@ Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK ac
   InitializeObjectAttributes(&attributes, &text, kCaseInsensitive, root, nullptr);
   IO_STATUS_BLOCK io{};
   HANDLE handle = nullptr;
-  const NTSTATUS status = native.create(
-      &handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, kShareAll, FILE_OPEN,
-      options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  const NTSTATUS status =
+      native.create(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+                    options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
   if (status < 0) {
     const int error = native.Error(status);
     return Result<HANDLE>::Fail(error == ERROR_FILE_EXISTS ? err::kExists : error);
@@ -188,15 +197,16 @@ Result<HANDLE> OpenInFolder(HANDLE root, const std::string& name, ACCESS_MASK ac
 
 // The same, where `folder` may be kCurrentFolder and `name` then a whole path:
 // its folder is opened as the system resolves it, its last name inside that.
-Result<HANDLE> Open(int folder, const std::string& name, ACCESS_MASK access, ULONG options) {
-  if (folder != kCurrentFolder) return OpenInFolder(ToHandle(folder), name, access, options);
+Result<HANDLE> Open(int folder, const std::string& name, ACCESS_MASK access, ULONG options,
+                    ULONG share = kShareAll) {
+  if (folder != kCurrentFolder) return OpenInFolder(ToHandle(folder), name, access, options, share);
   if (name.empty()) return Result<HANDLE>::Fail(err::kNotFound);
   const std::string path = TrimSeparators(name);
   if (IsRootPath(path)) return OpenPath(path, access, true);
   const auto [parent, base] = SplitParent(path);
   const Result<HANDLE> above = OpenPath(parent, FILE_TRAVERSE | FILE_LIST_DIRECTORY, false);
   if (!above.ok()) return above;
-  const Result<HANDLE> opened = OpenInFolder(above.value, base, access, options);
+  const Result<HANDLE> opened = OpenInFolder(above.value, base, access, options, share);
   ::CloseHandle(above.value);
   return opened;
 }
@@ -224,6 +234,119 @@ uint64_t FileSystemMagic(HANDLE handle) {
   if (std::wcscmp(name, L"exFAT") == 0) return kExfatMagic;
   if (std::wcscmp(name, L"ReFS") == 0) return kWinRefsMagic;
   return 0;
+}
+
+// The extents of the open file `file` from its first virtual cluster, through
+// FSCTL_GET_RETRIEVAL_POINTERS, asked again from where an answer left off.
+// Fails with the system's error, or ERROR_INVALID_DATA for answers that do not
+// continue where they were asked to (ClusterRunsOf judges the extents).
+Result<std::vector<Extent>> RetrievalPointers(HANDLE file) {
+  const Native& native = Native::Get();
+  if (native.fsControl == nullptr) return Result<std::vector<Extent>>::Fail(ERROR_PROC_NOT_FOUND);
+  constexpr size_t kMaxExtents = 8192;
+  struct Answer {
+    DWORD count;
+    LARGE_INTEGER startingVcn;
+    Extent extents[kMaxExtents];
+  };
+  static_assert(sizeof(Answer) == 131088);
+  const auto answer = std::make_unique<Answer>();
+  std::vector<Extent> extents;
+  int64_t vcn = 0;
+  for (;;) {
+    LARGE_INTEGER start;
+    start.QuadPart = vcn;
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status =
+        native.fsControl(file, nullptr, nullptr, nullptr, &io, FSCTL_GET_RETRIEVAL_POINTERS, &start,
+                         sizeof start, answer.get(), sizeof(Answer));
+    if (status == kPending) {
+      ::WaitForSingleObject(file, INFINITE);
+      status = io.Status;
+    }
+    // Data kept in the file's own record (a small file) has no clusters.
+    if (status == kEndOfFile) break;
+    if (status != 0 && status != kBufferOverflow) {
+      return Result<std::vector<Extent>>::Fail(native.Error(status));
+    }
+    if (answer->count > kMaxExtents || answer->startingVcn.QuadPart != vcn ||
+        (status == kBufferOverflow && answer->count == 0)) {
+      return Result<std::vector<Extent>>::Fail(ERROR_INVALID_DATA);
+    }
+    extents.insert(extents.end(), answer->extents, answer->extents + answer->count);
+    if (answer->count > 0) vcn = answer->extents[answer->count - 1].nextVcn;
+    if (status == 0) break;
+  }
+  return {std::move(extents), 0};
+}
+
+// The volume device of the open file `file` ("\\?\Volume{...}", else "\\.\C:")
+// and its root folder (the same with a backslash, else "C:\").
+bool VolumeOf(HANDLE file, std::wstring& device, std::wstring& root) {
+  WCHAR path[MAX_PATH + 64];
+  DWORD n = ::GetFinalPathNameByHandleW(file, path, MAX_PATH + 64, VOLUME_NAME_GUID);
+  if (n > 0 && n < MAX_PATH + 64) {
+    const std::wstring text(path, n);
+    const size_t end = text.find(L'}');
+    if (text.starts_with(L"\\\\?\\Volume{") && end != std::wstring::npos) {
+      device = text.substr(0, end + 1);
+      root = device + L"\\";
+      return true;
+    }
+  }
+  n = ::GetFinalPathNameByHandleW(file, path, MAX_PATH + 64, VOLUME_NAME_DOS);
+  if (n == 0 || n >= MAX_PATH + 64) return false;
+  const std::wstring text(path, n);
+  if (!text.starts_with(L"\\\\?\\") || text.size() < 7 || text[5] != L':') return false;
+  device = L"\\\\.\\" + text.substr(4, 2);
+  root = text.substr(4, 2) + L"\\";
+  return true;
+}
+
+// The cluster size and count of the volume whose root folder is `root`;
+// false when the system does not say.
+bool VolumeGeometry(const std::wstring& root, uint64_t& clusterSize, uint64_t& clusters) {
+  DWORD sectors = 0, bytes = 0, freeClusters = 0, totalClusters = 0;
+  if (!::GetDiskFreeSpaceW(root.c_str(), &sectors, &bytes, &freeClusters, &totalClusters)) {
+    return false;
+  }
+  clusterSize = uint64_t{sectors} * bytes;
+  clusters = totalClusters;
+  return clusterSize > 0 && clusters > 0;
+}
+
+// Opens `device`, the volume of the open file `file`, for raw writes and
+// protects the file's clusters from being moved while the file is open; -1
+// and why when it cannot. It must be the file's own volume (its serial number).
+int OpenVolumeFor(HANDLE file, const std::wstring& device, int& error) {
+  HANDLE volume = ::CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH, nullptr);
+  if (volume == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  DWORD serial = 0;
+  if (!::GetFileInformationByHandle(file, &info) ||
+      !::GetVolumeInformationByHandleW(volume, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ||
+      serial != info.dwVolumeSerialNumber) {
+    ::CloseHandle(volume);
+    error = ERROR_NOT_SAME_DEVICE;
+    return -1;
+  }
+  // A defragmenter must not move the clusters between the map and the writes.
+  MARK_HANDLE_INFO mark{};
+  mark.HandleInfo = MARK_HANDLE_PROTECT_CLUSTERS;
+  mark.VolumeHandle = volume;
+  DWORD returned = 0;
+  if (!::DeviceIoControl(file, FSCTL_MARK_HANDLE, &mark, sizeof mark, nullptr, 0, &returned,
+                         nullptr)) {
+    error = LastError();
+    ::CloseHandle(volume);
+    return -1;
+  }
+  return ToDescriptor(volume);
 }
 
 class Win32Platform final : public Platform {
@@ -447,6 +570,34 @@ class Win32Platform final : public Platform {
       storage.flags = basic.FileAttributes;
     }
     return {storage, 0};
+  }
+
+  Result<ClusterMap> MapClusters(int folder, const std::string& name) override {
+    // Read access shared with nobody: no other program writes the file, and so
+    // moves its clusters, while they are overwritten on the volume.
+    const Result<HANDLE> opened =
+        Open(folder, name, FILE_READ_DATA | FILE_READ_ATTRIBUTES, FILE_NON_DIRECTORY_FILE, 0);
+    if (!opened.ok()) return Result<ClusterMap>::Fail(opened.error);
+    ClusterMap map;
+    map.file = ToDescriptor(opened.value);
+    auto fail = [&](int error) {
+      if (map.volume >= 0) ::CloseHandle(ToHandle(map.volume));
+      ::CloseHandle(opened.value);
+      return Result<ClusterMap>::Fail(error);
+    };
+    std::wstring device, root;
+    uint64_t cluster_size = 0, clusters = 0;
+    if (!VolumeOf(opened.value, device, root) || !VolumeGeometry(root, cluster_size, clusters)) {
+      return fail(ERROR_INVALID_DRIVE);
+    }
+    // Opened, and the clusters protected, before they are mapped.
+    map.volume = OpenVolumeFor(opened.value, device, map.volumeError);
+    const Result<std::vector<Extent>> extents = RetrievalPointers(opened.value);
+    if (!extents.ok()) return fail(extents.error);
+    if (!ClusterRunsOf(extents.value, cluster_size, clusters, map.runs)) {
+      return fail(ERROR_INVALID_DATA);
+    }
+    return {std::move(map), 0};
   }
 
   Result<std::string> DriveRoot(const std::string& drive) override {

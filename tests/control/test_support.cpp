@@ -303,6 +303,12 @@ Result<StorageInfo> RecordingPlatform::Storage(int fd) {
   return PlatformWrapper::Storage(fd);
 }
 
+Result<ClusterMap> RecordingPlatform::MapClusters(int folder, const std::string& name) {
+  Record("map " + PathOf(folder, name));
+  if (clusterMap) return clusterMap(folder, name);
+  return PlatformWrapper::MapClusters(folder, name);
+}
+
 uint64_t RecordingPlatform::FillBytes() const {
   std::lock_guard lock(mutex_);
   uint64_t total = 0;

@@ -86,6 +86,7 @@ class RecordingPlatform final : public PlatformWrapper {
                              bool unbuffered) override;
   Result<int> OpenAnchor(const std::string& path) override;
   Result<StorageInfo> Storage(int fd) override;
+  Result<ClusterMap> MapClusters(int folder, const std::string& name) override;
 
   std::vector<WriteCall> writes() const;
   // "lookup p", "open p", "close", "rename a -> b", "unlink p", "list p", "rmdir p",
@@ -124,6 +125,8 @@ class RecordingPlatform final : public PlatformWrapper {
   std::optional<FreeSpaceInfo> freeSpace;
   // Storage answers this when set (a pretend file system for the opened files).
   std::optional<StorageInfo> storage;
+  // MapClusters answers this when set (a pretend volume for those files).
+  std::function<Result<ClusterMap>(int folder, const std::string& name)> clusterMap;
   std::optional<uint64_t> capacity;
   uint64_t FillBytes() const;  // what the fill files hold now
 

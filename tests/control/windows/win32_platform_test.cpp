@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cluster_map.h"
 #include "error_codes.h"
 #include "errors.h"
 #include "paths.h"
 #include "platform.h"
+#include "shred_engine.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -201,6 +203,87 @@ TEST_F(Win32PlatformTest, AFileOnThisVolumeIsOverwrittenInPlace) {
   sparse.flags |= FILE_ATTRIBUTE_SPARSE_FILE;
   if (sparse.fsMagic == kWinNtfsMagic) {
     EXPECT_EQ(JudgeInPlace(sparse), InPlace::ClusterMapped);
+  }
+}
+
+// Whether this process runs under Wine (its ntdll says its version).
+bool UnderWine() {
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A sparse, compressed or encrypted file's clusters are mapped only with the
+// file held alone, and only a consistent map is given: Wine answers the
+// cluster query with a stub (one run at cluster 0 that ends before it
+// starts), which would send the writes to the boot sector.
+TEST_F(Win32PlatformTest, ClustersAreMappedOnlyConsistentlyAndWithTheFileAlone) {
+  testing::WriteFile(In("f"), std::string(100000, 'f'));
+  Descriptor anchor(*platform, Anchor());
+  const Result<ClusterMap> map = platform->MapClusters(anchor.get(), "f");
+  if (UnderWine()) {
+    EXPECT_EQ(map.error, ERROR_INVALID_DATA);
+  } else {
+    ASSERT_TRUE(map.ok()) << map.error;
+    Descriptor file(*platform, map.value.file), volume(*platform, map.value.volume);
+    EXPECT_TRUE(
+        platform->Describe(file.get()).value.SameEntry(platform->Lookup(anchor.get(), "f").value));
+  }
+
+  // Another program writing the file: no map, whatever the volume.
+  const Result<OpenFile> writer = platform->OpenForOverwrite(anchor.get(), "f");
+  ASSERT_TRUE(writer.ok());
+  Descriptor held(*platform, writer.value.fd);
+  EXPECT_EQ(platform->MapClusters(anchor.get(), "f").error, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(platform->MapClusters(anchor.get(), "missing").error, ERROR_FILE_NOT_FOUND);
+}
+
+// The engine with this backend, shredding a file the volume calls compressed:
+// where no consistent map comes (Wine), the file is left as it was and the
+// reason reported; nothing is written anywhere.
+TEST_F(Win32PlatformTest, ACompressedFileWithoutAMapIsLeftAndSaid) {
+  if (!UnderWine()) GTEST_SKIP() << "Windows gives a real map here";
+  const std::string path = In("c.txt");
+  testing::WriteFile(path, std::string(5000, 'c'));
+  testing::EngineRig rig;
+  rig.platform->storage = StorageInfo{kWinNtfsMagic, true, FILE_ATTRIBUTE_COMPRESSED};
+  rig.engine.Passes = 1;
+  rig.engine.RunDeleteFile(path);
+  EXPECT_EQ(rig.Outcomes(), (std::vector<std::string>{"Error 13", "FileDeleted " + path}));
+  EXPECT_EQ(testing::ReadFile(path), std::string(5000, 'c'));
+  EXPECT_TRUE(rig.platform->writes().empty());
+}
+
+TEST(ClusterRunsOfTest, OnlyAMapOfOneFileBecomesRuns) {
+  struct Case {
+    const char* what;
+    std::vector<Extent> extents;
+    uint64_t clusters;  // 0: the volume's size is not known
+    bool ok;
+    std::vector<ClusterRun> runs;
+  };
+  constexpr uint64_t k = 4096;
+  const Case cases[] = {
+      {"runs and holes",
+       {{2, -1}, {5, 100}, {6, -1}, {8, 200}},
+       1000,
+       true,
+       {{100 * k, 3 * k}, {200 * k, 2 * k}}},
+      {"holes only", {{16, -1}}, 1000, true, {}},
+      {"nothing at all", {}, 1000, true, {}},
+      {"a run up to the volume's end", {{5, 995}}, 1000, true, {{995 * k, 5 * k}}},
+      {"a run past the volume's end", {{6, 995}}, 1000, false, {}},
+      {"a run that starts past the end", {{1, 1000}}, 1000, false, {}},
+      {"Wine's stub: ends where it starts, at cluster 0", {{0, 0}}, 1000, false, {}},
+      {"the boot sector's cluster", {{1, 0}}, 1000, false, {}},
+      {"extents going back", {{5, 10}, {3, 20}}, 1000, false, {}},
+      {"a logical cluster below -1", {{5, -2}}, 1000, false, {}},
+      {"an offset past 64 bits", {{1, int64_t{1} << 62}}, 0, false, {}},
+      {"the size unknown", {{4, 7}}, 0, true, {{7 * k, 4 * k}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ClusterRun> runs{{1, 1}};
+    EXPECT_EQ(ClusterRunsOf(c.extents, k, c.clusters, runs), c.ok) << c.what;
+    EXPECT_EQ(runs, c.runs) << c.what;
   }
 }
 
