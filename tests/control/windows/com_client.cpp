@@ -119,6 +119,64 @@ class Sink final : public IDispatch {
   ULONG references_ = 1;
 };
 
+// What the About box showed: its texts, found by a helper thread that then
+// presses its OK button as a user would.
+struct AboutSeen {
+  std::vector<std::string> texts;
+  bool pressed = false;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM into) {
+  auto* seen = reinterpret_cast<AboutSeen*>(into);
+  if ((::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+    const bool drawn = ::SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+    seen->texts.push_back(drawn ? "picture" : "no picture");
+    return TRUE;
+  }
+  char text[256] = {};
+  ::GetWindowTextA(child, text, sizeof text);
+  if (text[0] != '\0') seen->texts.push_back(text);
+  return TRUE;
+}
+
+struct FindAbout {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindAboutWindow(HWND window, LPARAM into) {
+  auto* find = reinterpret_cast<FindAbout*>(into);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  char type[64] = {};
+  ::GetClassNameA(window, type, sizeof type);
+  if (process == find->process && std::strcmp(type, "#32770") == 0 &&
+      ::GetDlgItem(window, IDOK) != nullptr) {
+    find->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI PressAboutOk(void* seen_pointer) {
+  auto* seen = static_cast<AboutSeen*>(seen_pointer);
+  for (int i = 0; i < 200; ++i) {
+    FindAbout find{::GetCurrentProcessId(), nullptr};
+    ::EnumWindows(&FindAboutWindow, reinterpret_cast<LPARAM>(&find));
+    if (find.found != nullptr) {
+      char caption[64] = {};
+      ::GetWindowTextA(find.found, caption, sizeof caption);
+      seen->texts.push_back(std::string("caption:") + caption);
+      ::EnumChildWindows(find.found, &CollectText, reinterpret_cast<LPARAM>(seen));
+      ::SendMessageA(::GetDlgItem(find.found, IDOK), BM_CLICK, 0, 0);
+      seen->pressed = true;
+      return 0;
+    }
+    ::Sleep(50);
+  }
+  return 1;
+}
+
 class Control {
  public:
   explicit Control(IDispatch* dispatch) : dispatch_(dispatch) {}
@@ -249,6 +307,21 @@ void Run(const std::string& work, const std::string& drive) {
   Check(control.Id(L"deletefile") == 5 && control.Id(L"ClearFreeSpace") == 6 &&
             control.Id(L"AboutBox") == -552 && control.Id(L"NoSuchMember") == DISPID_UNKNOWN,
         "GetIDsOfNames gives the fixed DISPIDs, whatever the case");
+
+  // AboutBox shows its modal box on the caller's thread and returns when the
+  // user presses OK.
+  AboutSeen seen;
+  HANDLE presser = ::CreateThread(nullptr, 0, &PressAboutOk, &seen, 0, nullptr);
+  const HRESULT about = control.Call(L"AboutBox", DISPATCH_METHOD, {}, nullptr);
+  ::WaitForSingleObject(presser, 10000);
+  ::CloseHandle(presser);
+  std::string shown;
+  for (const std::string& text : seen.texts) shown += "[" + text + "]";
+  Check(SUCCEEDED(about) && seen.pressed &&
+            shown ==
+                "[caption:  ][picture][Purgewell, Version 2.0]"
+                "[Copyright (C) Quintelle, Inc. All rights reserved.][OK]",
+        "AboutBox shows the picture, version and copyright until OK is pressed: " + shown);
 
   EXCEPINFO exception{};
   const HRESULT put =
