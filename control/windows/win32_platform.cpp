@@ -647,8 +647,45 @@ class Win32Platform final : public Platform {
     return {static_cast<uint64_t>(standard.AllocationSize.QuadPart), 0};
   }
 
-  std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int, uint64_t size) override {
-    return {{0, size}};
+  std::vector<std::pair<uint64_t, uint64_t>> DataRanges(int fd, uint64_t size) override {
+    const std::vector<std::pair<uint64_t, uint64_t>> whole{{0, size}};
+    // The query wants read access, which the overwrite handle lacks: a second
+    // handle to the same open file, never one found again by its name.
+    HANDLE reader = ::ReOpenFile(ToHandle(fd), FILE_READ_DATA, kShareAll, 0);
+    if (reader == INVALID_HANDLE_VALUE) return whole;
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    FILE_ALLOCATED_RANGE_BUFFER ask{};
+    ask.FileOffset.QuadPart = 0;
+    ask.Length.QuadPart = static_cast<LONGLONG>(size);
+    std::vector<FILE_ALLOCATED_RANGE_BUFFER> answer(512);
+    bool understood = true;
+    for (;;) {
+      DWORD returned = 0;
+      const BOOL done = ::DeviceIoControl(
+          reader, FSCTL_QUERY_ALLOCATED_RANGES, &ask, sizeof ask, answer.data(),
+          static_cast<DWORD>(answer.size() * sizeof answer[0]), &returned, nullptr);
+      if (!done && ::GetLastError() != ERROR_MORE_DATA) {
+        understood = false;
+        break;
+      }
+      const size_t count = returned / sizeof answer[0];
+      for (size_t i = 0; i < count; ++i) {
+        const uint64_t start = static_cast<uint64_t>(answer[i].FileOffset.QuadPart);
+        const uint64_t end = start + static_cast<uint64_t>(answer[i].Length.QuadPart);
+        // Ranges in order, inside the file; anything else is not trusted.
+        if (answer[i].FileOffset.QuadPart < 0 || answer[i].Length.QuadPart <= 0 || end > size ||
+            end <= start || (!ranges.empty() && start < ranges.back().second)) {
+          understood = false;
+          break;
+        }
+        ranges.emplace_back(start, end);
+      }
+      if (!understood || done || count == 0) break;
+      ask.FileOffset.QuadPart = static_cast<LONGLONG>(ranges.back().second);
+      ask.Length.QuadPart = static_cast<LONGLONG>(size - ranges.back().second);
+    }
+    ::CloseHandle(reader);
+    return understood ? ranges : whole;
   }
 
   void RestoreLeftReserves() override {}
