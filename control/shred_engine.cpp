@@ -75,6 +75,10 @@ void CShredEngine::ReportEntryError(int code, const std::string& path, const std
   ReportError(code, std::move(description));
 }
 
+void CShredEngine::ReportForeign(int foreign, const std::string& path) {
+  ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
+}
+
 void CShredEngine::RunDeleteFile(const std::string& name) {
   ErrorNumber = 0;
   NameEntries = false;
@@ -131,7 +135,7 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   CurrentFileName = path;
   if (const int foreign = ForeignEntry(info, folderMount)) {
     // Mounted here from elsewhere (a file bind mount), or data with other names.
-    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
+    ReportForeign(foreign, path);
   } else if (info.type == EntryType::Regular) {
     OverwriteThroughFile(folder, name, path, info);
   } else {
@@ -164,7 +168,7 @@ std::optional<CShredEngine::OpenedFile> CShredEngine::OpenFound(int folder, cons
     return std::nullopt;
   }
   if (const int foreign = ForeignEntry(self.value, found.mount)) {
-    ReportEntryError(foreign, path, foreign == err::kOtherDevice ? kOtherMountText : kHardLinkText);
+    ReportForeign(foreign, path);
     return std::nullopt;
   }
   file.self = self.value;
@@ -277,6 +281,11 @@ CShredEngine::ClusterPath CShredEngine::OverwriteClusters(int folder, const std:
   }
   if (!now.value.SameEntry(self)) {
     ReportEntryError(err::kReplaced, path, kReplacedText);
+    return ClusterPath::Failed;
+  }
+  // A name added since: those clusters are another name's data too.
+  if (const int foreign = ForeignEntry(now.value, self.mount)) {
+    ReportForeign(foreign, path);
     return ClusterPath::Failed;
   }
   if (map.value.runs.empty()) return ClusterPath::NoClusters;

@@ -135,6 +135,8 @@ class CShredEngine {
   // Reports a failure that concerns the entry `path`, with the system's text or
   // `text`; walks and free-space runs (NameEntries) put the path in front.
   void ReportEntryError(int code, const std::string& path, const std::string& text = {});
+  // Reports an entry left alone for ForeignEntry's `foreign` reason.
+  void ReportForeign(int foreign, const std::string& path);
 
   // Fields of the running (or last) operation. The host's thread writes Passes,
   // ErrorNumber, ErrorText and SinkWindow only before the worker starts.

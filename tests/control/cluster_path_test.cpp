@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +195,16 @@ TEST_F(ClusterPathTest, WhatStopsTheClusterPathLeavesTheFile) {
          Map({{0, 4096}}, 0, "other.txt");
        },
        err::kReplaced},
+      {"a second name for its data by the time it is mapped",
+       [this] {
+         Map({{0, 4096}});
+         rig.platform->clusterMap = [this, mapped = rig.platform->clusterMap](
+                                        int folder, const std::string& name) {
+           std::filesystem::create_hard_link(path, dir / "second.txt");
+           return mapped(folder, name);
+         };
+       },
+       err::kHardLinks},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
