@@ -211,6 +211,27 @@ Result<HANDLE> Open(int folder, const std::string& name, ACCESS_MASK access, ULO
   return opened;
 }
 
+// Whether the system's own name for the open entry `handle` (the entry `self`)
+// still leads to it. Renames and deletions by handle act on that name: Wine
+// keeps the name an entry had when it was opened, so after its folder has been
+// moved a rename by handle would move whatever now has the old name.
+bool NamedAsOpened(HANDLE handle, const EntryInfo& self) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD needed = ::GetFinalPathNameByHandleW(handle, nullptr, 0, flags);
+  if (needed == 0) return false;
+  std::wstring path(needed, L'\0');
+  const DWORD n = ::GetFinalPathNameByHandleW(handle, path.data(), needed, flags);
+  if (n == 0 || n >= needed) return false;
+  path.resize(n);
+  HANDLE named =
+      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const Result<EntryInfo> found = DescribeHandle(named);
+  ::CloseHandle(named);
+  return found.ok() && found.value.SameEntry(self);
+}
+
 // Marks the entry open as `handle` to be deleted when its last handle closes.
 int DeleteByHandle(HANDLE handle) {
   // FILE_DISPOSITION_INFO is this one flag (its member's name is a macro of windows.h).
@@ -398,6 +419,7 @@ class Win32Platform final : public Platform {
 
   Result<size_t> WriteGatherAt(int fd, const WriteSlice* slices, size_t count,
                                uint64_t offset) override {
+    if (count > kMaxWriteSlices) return Result<size_t>::Fail(err::kInvalid);
     // One write per slice, each complete before the next; a short one ends the request.
     size_t total = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -431,8 +453,14 @@ class Win32Platform final : public Platform {
     }
     const Native& native = Native::Get();
     if (native.set == nullptr) return ERROR_PROC_NOT_FOUND;
-    const Result<HANDLE> opened = OpenInFolder(ToHandle(folder), from, DELETE, 0);
+    const Result<HANDLE> opened =
+        OpenInFolder(ToHandle(folder), from, DELETE | FILE_READ_ATTRIBUTES, 0);
     if (!opened.ok()) return opened.error;
+    const Result<EntryInfo> self = DescribeHandle(opened.value);
+    if (!self.ok() || !NamedAsOpened(opened.value, self.value)) {
+      ::CloseHandle(opened.value);
+      return self.ok() ? ERROR_FILE_INVALID : self.error;
+    }
     // The native call: its new name is relative to RootDirectory (the Win32
     // wrapper would resolve a bare name against the current folder).
     const size_t bytes =
@@ -700,11 +728,24 @@ class Win32Platform final : public Platform {
 
  private:
   static int Remove(int folder, const std::string& name, ULONG kind) {
-    const Result<HANDLE> opened = Open(folder, name, DELETE, kind);
+    const Result<HANDLE> opened = Open(folder, name, DELETE | FILE_READ_ATTRIBUTES, kind);
     if (!opened.ok()) return opened.error;
-    const int error = DeleteByHandle(opened.value);
+    const Result<EntryInfo> self = DescribeHandle(opened.value);
+    int error = !self.ok()                                 ? self.error
+                : !NamedAsOpened(opened.value, self.value) ? ERROR_FILE_INVALID
+                                                           : DeleteByHandle(opened.value);
     ::CloseHandle(opened.value);
-    return error;
+    if (error != 0) return error;
+    // The entry goes when its last handle closes. A system may accept the
+    // request and still keep the entry (Wine does, once the folder has been
+    // moved): the entry still there under its name, openable, is not gone.
+    const Result<HANDLE> again = Open(folder, name, FILE_READ_ATTRIBUTES, kind);
+    if (again.ok()) {
+      const Result<EntryInfo> now = DescribeHandle(again.value);
+      ::CloseHandle(again.value);
+      if (now.ok() && now.value.SameEntry(self.value)) return ERROR_FILE_INVALID;
+    }
+    return 0;
   }
 };
 

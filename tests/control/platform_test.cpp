@@ -1,5 +1,7 @@
-// The platform's contract, run against the POSIX backend and against a wrapper
-// over it, so a test double cannot drift from the real thing.
+// The POSIX backend's side of the platform's contract: links, FIFOs and open
+// flags, which the contract every backend keeps (platform_contract_test.cpp)
+// cannot name. Run against the backend and against a wrapper over it, so a
+// test double cannot drift from the real thing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,13 +19,13 @@ namespace {
 
 using Factory = std::function<std::shared_ptr<Platform>()>;
 
-class PlatformContractTest : public ::testing::TestWithParam<Factory> {
+class PosixContractTest : public ::testing::TestWithParam<Factory> {
  protected:
   std::shared_ptr<Platform> platform = GetParam()();
   TempDir dir;
 };
 
-TEST_P(PlatformContractTest, LookupDescribesEntriesWithoutFollowingLinks) {
+TEST_P(PosixContractTest, LookupDescribesEntriesWithoutFollowingLinks) {
   WriteFile(dir / "f", "12345");
   ASSERT_EQ(::mkdir((dir / "d").c_str(), 0700), 0);
   ASSERT_EQ(::symlink((dir / "d").c_str(), (dir / "l").c_str()), 0);
@@ -40,7 +42,7 @@ TEST_P(PlatformContractTest, LookupDescribesEntriesWithoutFollowingLinks) {
   EXPECT_EQ(platform->Lookup(kCurrentFolder, "").error, ENOENT);
 }
 
-TEST_P(PlatformContractTest, OpenForOverwriteTakesRegularFilesOnly) {
+TEST_P(PosixContractTest, OpenForOverwriteTakesRegularFilesOnly) {
   WriteFile(dir / "f", "abc");
   ASSERT_EQ(::symlink((dir / "f").c_str(), (dir / "l").c_str()), 0);
   ASSERT_EQ(::mkfifo((dir / "p").c_str(), 0600), 0);
@@ -59,33 +61,7 @@ TEST_P(PlatformContractTest, OpenForOverwriteTakesRegularFilesOnly) {
   EXPECT_EQ(platform->OpenForOverwrite(kCurrentFolder, dir / "none").error, ENOENT);
 }
 
-TEST_P(PlatformContractTest, WriteAtWritesInPlaceWithoutTruncating) {
-  WriteFile(dir / "f", "abcdefgh");
-  auto opened = platform->OpenForOverwrite(kCurrentFolder, dir / "f");
-  ASSERT_TRUE(opened.ok());
-  auto wrote = platform->WriteAt(opened.value.fd, "XY", 2, 3);
-  ASSERT_TRUE(wrote.ok());
-  EXPECT_EQ(wrote.value, 2u);
-  platform->Close(opened.value.fd);
-  EXPECT_EQ(ReadFile(dir / "f"), "abcXYfgh");
-}
-
-TEST_P(PlatformContractTest, GatheredWriteLaysItsSlicesDownInOrder) {
-  WriteFile(dir / "f", "abcdefghij");
-  auto opened = platform->OpenForOverwrite(kCurrentFolder, dir / "f");
-  ASSERT_TRUE(opened.ok());
-  const WriteSlice slices[] = {{"XY", 2}, {"Z", 1}, {"XY", 2}};
-  auto wrote = platform->WriteGatherAt(opened.value.fd, slices, 3, 2);
-  ASSERT_TRUE(wrote.ok());
-  EXPECT_EQ(wrote.value, 5u);
-  std::vector<WriteSlice> too_many(kMaxWriteSlices + 1, WriteSlice{"Q", 1});
-  EXPECT_EQ(platform->WriteGatherAt(opened.value.fd, too_many.data(), too_many.size(), 0).error,
-            EINVAL);
-  EXPECT_EQ(platform->Close(opened.value.fd), 0);
-  EXPECT_EQ(ReadFile(dir / "f"), "abXYZXYhij");
-}
-
-TEST_P(PlatformContractTest, UnbufferedWritesStayWriteThroughAndCanBeUndone) {
+TEST_P(PosixContractTest, UnbufferedWritesStayWriteThroughAndCanBeUndone) {
   WriteFile(dir / "f", std::string(8192, 'a'));
   auto opened = platform->OpenForOverwrite(kCurrentFolder, dir / "f");
   ASSERT_TRUE(opened.ok());
@@ -112,28 +88,7 @@ TEST_P(PlatformContractTest, UnbufferedWritesStayWriteThroughAndCanBeUndone) {
   EXPECT_EQ(ReadFile(dir / "f"), "C" + std::string(4095, 'a') + std::string(4096, 'B'));
 }
 
-TEST_P(PlatformContractTest, RenameNeverReplacesAnExistingEntry) {
-  WriteFile(dir / "a", "first");
-  WriteFile(dir / "b", "second");
-  EXPECT_EQ(platform->RenameNoReplace(kCurrentFolder, dir / "a", dir / "b"), EEXIST);
-  EXPECT_EQ(ReadFile(dir / "a"), "first");
-  EXPECT_EQ(ReadFile(dir / "b"), "second");
-  EXPECT_EQ(platform->RenameNoReplace(kCurrentFolder, dir / "a", dir / "c"), 0);
-  EXPECT_EQ(ReadFile(dir / "c"), "first");
-  EXPECT_FALSE(Exists(dir / "a"));
-}
-
-TEST_P(PlatformContractTest, UnlinkRemovesEntriesButNotFolders) {
-  WriteFile(dir / "f", "x");
-  ASSERT_EQ(::mkdir((dir / "d").c_str(), 0700), 0);
-  EXPECT_EQ(platform->Unlink(kCurrentFolder, dir / "f"), 0);
-  EXPECT_FALSE(Exists(dir / "f"));
-  EXPECT_EQ(platform->Unlink(kCurrentFolder, dir / "f"), ENOENT);
-  EXPECT_NE(platform->Unlink(kCurrentFolder, dir / "d"), 0);
-  EXPECT_TRUE(Exists(dir / "d"));
-}
-
-TEST_P(PlatformContractTest, OpenFoldersHoldOnToTheFolderThatWasOpened) {
+TEST_P(PosixContractTest, OpenFoldersHoldOnToTheFolderThatWasOpened) {
   ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
   ASSERT_EQ(::mkdir((dir / "elsewhere").c_str(), 0700), 0);
   WriteFile(dir / "tree/a", "in the tree");
@@ -165,7 +120,7 @@ TEST_P(PlatformContractTest, OpenFoldersHoldOnToTheFolderThatWasOpened) {
   EXPECT_EQ(platform->Close(tree.value), 0);
 }
 
-TEST_P(PlatformContractTest, RemoveFolderTakesEmptyFoldersOnly) {
+TEST_P(PosixContractTest, RemoveFolderTakesEmptyFoldersOnly) {
   ASSERT_EQ(::mkdir((dir / "full").c_str(), 0700), 0);
   WriteFile(dir / "full/x", "x");
   ASSERT_EQ(::symlink((dir / "full").c_str(), (dir / "link").c_str()), 0);
@@ -174,7 +129,7 @@ TEST_P(PlatformContractTest, RemoveFolderTakesEmptyFoldersOnly) {
   EXPECT_TRUE(Exists(dir / "link"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PlatformContractTest,
+INSTANTIATE_TEST_SUITE_P(Backends, PosixContractTest,
                          ::testing::Values(Factory([] { return MakePosixPlatform(); }), Factory([] {
                                              return std::make_shared<RecordingPlatform>();
                                            })),

@@ -322,6 +322,15 @@ bool RecordingPlatform::Called(const std::string& prefix) const {
                      [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
 }
 
+bool UnderWine() {
+#ifdef _WIN32
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
 int AsUnprivilegedUser(const std::function<int()>& body) {
 #ifdef _WIN32
   return body();  // the test process runs as an ordinary user there

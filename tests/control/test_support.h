@@ -149,6 +149,9 @@ class RecordingPlatform final : public PlatformWrapper {
 // /proc/self/fd) joined with `name`, or `name` itself for kCurrentFolder.
 std::string PathOf(int folder, const std::string& name);
 
+// Whether the tests run under Wine (its ntdll names its version); false on Linux.
+bool UnderWine();
+
 // Runs `body` as an unprivileged user in a child process when we are root (root
 // ignores permission bits); returns the child's exit code, or body's result.
 int AsUnprivilegedUser(const std::function<int()>& body);

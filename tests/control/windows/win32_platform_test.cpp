@@ -1,6 +1,8 @@
-// The platform contract as the Win32 backend keeps it, run under Wine (and
-// on Windows): names resolved inside their open folder, renames that never
-// replace, listings, fill files that vanish, drive roots and path grammar.
+// The Win32 backend's side of the platform's contract, run under Wine (and on
+// Windows), beside the contract every backend keeps
+// (platform_contract_test.cpp): anchors and their paths, read-only files,
+// hidden fill files, drive roots, the in-place decision, cluster maps, error
+// texts and path grammar.
 #include "win32.h"
 // win32.h first.
 #include <gtest/gtest.h>
@@ -36,102 +38,6 @@ class Win32PlatformTest : public ::testing::Test {
   std::shared_ptr<Platform> platform = MakeSystemPlatform();
 };
 
-TEST_F(Win32PlatformTest, LookupDescribesTheEntryItselfAndKnowsWhatIsMissing) {
-  testing::WriteFile(In("file.bin"), std::string(1234, 'x'));
-  ::CreateDirectoryA(In("folder").c_str(), nullptr);
-  Descriptor anchor(*platform, Anchor());
-
-  const Result<EntryInfo> file = platform->Lookup(anchor.get(), "file.bin");
-  ASSERT_TRUE(file.ok());
-  EXPECT_EQ(file.value.type, EntryType::Regular);
-  EXPECT_EQ(file.value.size, 1234u);
-  EXPECT_EQ(file.value.links, 1u);
-  EXPECT_EQ(platform->Lookup(anchor.get(), "folder").value.type, EntryType::Directory);
-
-  // The same file by its whole path and through an open handle: one identity.
-  const Result<EntryInfo> whole = platform->Lookup(kCurrentFolder, In("file.bin"));
-  const Result<OpenFile> open = platform->OpenForOverwrite(anchor.get(), "file.bin");
-  ASSERT_TRUE(whole.ok() && open.ok());
-  Descriptor opened(*platform, open.value.fd);
-  EXPECT_TRUE(whole.value.SameEntry(file.value));
-  EXPECT_TRUE(platform->Describe(opened.get()).value.SameEntry(file.value));
-  EXPECT_FALSE(platform->Lookup(anchor.get(), "folder").value.SameEntry(file.value));
-
-  struct Missing {
-    int folder;
-    std::string name;
-  };
-  for (const Missing& m : {Missing{anchor.get(), "nothing"}, Missing{anchor.get(), ""},
-                           Missing{kCurrentFolder, ""}, Missing{kCurrentFolder, In("nothing")}}) {
-    EXPECT_EQ(platform->Lookup(m.folder, m.name).error, err::kNotFound) << "'" << m.name << "'";
-  }
-}
-
-TEST_F(Win32PlatformTest, OverwriteOpensOnlyRegularFilesAndItsWritesReachTheFile) {
-  testing::WriteFile(In("file.bin"), "abcdefgh");
-  ::CreateDirectoryA(In("folder").c_str(), nullptr);
-  Descriptor anchor(*platform, Anchor());
-
-  EXPECT_FALSE(platform->OpenForOverwrite(anchor.get(), "folder").ok());
-  const Result<OpenFile> open = platform->OpenForOverwrite(anchor.get(), "file.bin");
-  ASSERT_TRUE(open.ok());
-  EXPECT_EQ(open.value.size, 8u);
-  Descriptor file(*platform, open.value.fd);
-  const WriteSlice slices[] = {{"12", 2}, {"345", 3}};
-  const Result<size_t> wrote = platform->WriteGatherAt(file.get(), slices, 2, 2);
-  ASSERT_TRUE(wrote.ok());
-  EXPECT_EQ(wrote.value, 5u);
-  EXPECT_EQ(platform->WriteAt(file.get(), "Z", 1, 7).value, 1u);
-  EXPECT_EQ(file.Close(), 0);
-  EXPECT_EQ(testing::ReadFile(In("file.bin")), "ab12345Z");
-}
-
-TEST_F(Win32PlatformTest, RenamesNeverReplaceAndStayInTheirFolder) {
-  testing::WriteFile(In("x"), "x");
-  testing::WriteFile(In("y"), "y");
-  // The current folder is elsewhere: a bare new name must not land there.
-  TempDir elsewhere;
-  char before[MAX_PATH + 1];
-  ::GetCurrentDirectoryA(sizeof before, before);
-  ASSERT_TRUE(::SetCurrentDirectoryA(elsewhere.path().c_str()));
-  Descriptor anchor(*platform, Anchor());
-
-  EXPECT_EQ(platform->RenameNoReplace(anchor.get(), "x", "y"), err::kExists);
-  EXPECT_EQ(testing::ReadFile(In("x")), "x");
-  EXPECT_EQ(testing::ReadFile(In("y")), "y");
-  EXPECT_EQ(platform->RenameNoReplace(anchor.get(), "x", "z"), 0);
-  EXPECT_EQ(testing::ReadFile(In("z")), "x");
-  EXPECT_FALSE(testing::Exists(In("x")));
-  EXPECT_TRUE(testing::ListNames(elsewhere.path()).empty());
-  EXPECT_EQ(platform->RenameNoReplace(anchor.get(), "gone", "w"), err::kNotFound);
-  ::SetCurrentDirectoryA(before);
-}
-
-TEST_F(Win32PlatformTest, ListingsNameEveryEntryEachTimeAndRemovalsTakeTheirKindOnly) {
-  for (const char* name : {"a", "b.txt", "c d"}) testing::WriteFile(In(name), name);
-  ::CreateDirectoryA(In("sub").c_str(), nullptr);
-  testing::WriteFile(In("sub\\inner"), "i");
-  Descriptor anchor(*platform, Anchor());
-  const Result<int> opened = platform->OpenFolder(anchor.get(), ".");
-  ASSERT_TRUE(opened.ok());
-  Descriptor folder(*platform, opened.value);
-
-  auto listed = [&] {
-    Result<std::vector<std::string>> names = platform->ReadFolder(folder.get());
-    EXPECT_TRUE(names.ok());
-    std::sort(names.value.begin(), names.value.end());
-    return names.value;
-  };
-  EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b.txt", "c d", "sub"}));
-  EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b.txt", "c d", "sub"}));
-
-  EXPECT_NE(platform->Unlink(folder.get(), "sub"), 0);        // a folder is no file
-  EXPECT_NE(platform->RemoveFolder(folder.get(), "a"), 0);    // a file is no folder
-  EXPECT_NE(platform->RemoveFolder(folder.get(), "sub"), 0);  // not empty
-  EXPECT_EQ(platform->Unlink(folder.get(), "a"), 0);
-  EXPECT_EQ(listed(), (std::vector<std::string>{"b.txt", "c d", "sub"}));
-}
-
 TEST_F(Win32PlatformTest, AnAnchorIsAFolderAndKnowsItsPath) {
   testing::WriteFile(In("file"), "f");
   EXPECT_EQ(platform->OpenAnchor(In("file")).error, err::kNotFolder);
@@ -154,18 +60,15 @@ TEST_F(Win32PlatformTest, AReadOnlyFileBecomesWritableForItsOwner) {
   EXPECT_EQ(platform->Lookup(anchor.get(), "ro").value.mode, 0600u);
 }
 
-TEST_F(Win32PlatformTest, FillFilesVanishWhenClosedAndALeftoverStopsThem) {
+// A fill file keeps its name, hidden, until it is closed: a second run of the
+// same name meanwhile is stopped like a leftover.
+TEST_F(Win32PlatformTest, AFillFileHoldsItsNameWhileOpen) {
   const Result<int> first = platform->CreateFillFile(dir.path(), "PGWTEMP", false);
   ASSERT_TRUE(first.ok()) << first.error;
   EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP", false).error, err::kExists);
-  EXPECT_EQ(platform->WriteAt(first.value, "data", 4, 0).value, 4u);
-  EXPECT_EQ(platform->FileSize(first.value).value, 4u);
+  EXPECT_TRUE(::GetFileAttributesA(In("PGWTEMP").c_str()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(platform->Close(first.value), 0);
   EXPECT_FALSE(testing::Exists(In("PGWTEMP")));
-
-  testing::WriteFile(In("PGWTEMP1"), "left over");
-  EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP1", false).error, err::kExists);
-  EXPECT_EQ(testing::ReadFile(In("PGWTEMP1")), "left over");
 }
 
 TEST_F(Win32PlatformTest, TheDriveRootIsTheFirstThreeCharacters) {
@@ -206,12 +109,6 @@ TEST_F(Win32PlatformTest, AFileOnThisVolumeIsOverwrittenInPlace) {
   }
 }
 
-// Whether this process runs under Wine (its ntdll says its version).
-bool UnderWine() {
-  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // A sparse, compressed or encrypted file's clusters are mapped only with the
 // file held alone, and only a consistent map is given: Wine answers the
 // cluster query with a stub (one run at cluster 0 that ends before it
@@ -220,7 +117,7 @@ TEST_F(Win32PlatformTest, ClustersAreMappedOnlyConsistentlyAndWithTheFileAlone) 
   testing::WriteFile(In("f"), std::string(100000, 'f'));
   Descriptor anchor(*platform, Anchor());
   const Result<ClusterMap> map = platform->MapClusters(anchor.get(), "f");
-  if (UnderWine()) {
+  if (testing::UnderWine()) {
     EXPECT_EQ(map.error, ERROR_INVALID_DATA);
   } else {
     ASSERT_TRUE(map.ok()) << map.error;
@@ -241,7 +138,7 @@ TEST_F(Win32PlatformTest, ClustersAreMappedOnlyConsistentlyAndWithTheFileAlone) 
 // where no consistent map comes (Wine), the file is left as it was and the
 // reason reported; nothing is written anywhere.
 TEST_F(Win32PlatformTest, ACompressedFileWithoutAMapIsLeftAndSaid) {
-  if (!UnderWine()) GTEST_SKIP() << "Windows gives a real map here";
+  if (!testing::UnderWine()) GTEST_SKIP() << "Windows gives a real map here";
   const std::string path = In("c.txt");
   testing::WriteFile(path, std::string(5000, 'c'));
   testing::EngineRig rig;
