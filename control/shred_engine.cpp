@@ -156,9 +156,15 @@ std::optional<CShredEngine::OpenedFile> CShredEngine::OpenFound(int folder, cons
     return std::nullopt;
   }
   OpenedFile file{Descriptor(*platform_, opened.value.fd), {}, opened.value.size};
-  // What was opened must be what was found: not a file swapped in since, nor
-  // one mounted over the name, nor one that gained a second name.
-  const Result<EntryInfo> self = platform_->Describe(file.fd.get());
+  std::optional<EntryInfo> self = OpenedIsFound(file.fd.get(), found, path);
+  if (!self) return std::nullopt;
+  file.self = *self;
+  return file;
+}
+
+std::optional<EntryInfo> CShredEngine::OpenedIsFound(int fd, const EntryInfo& found,
+                                                     const std::string& path) {
+  const Result<EntryInfo> self = platform_->Describe(fd);
   if (!self.ok()) {
     ReportEntryError(self.error, path);
     return std::nullopt;
@@ -171,8 +177,7 @@ std::optional<CShredEngine::OpenedFile> CShredEngine::OpenFound(int folder, cons
     ReportForeign(foreign, path);
     return std::nullopt;
   }
-  file.self = self.value;
-  return file;
+  return self.value;
 }
 
 void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
@@ -274,20 +279,9 @@ CShredEngine::ClusterPath CShredEngine::OverwriteClusters(int folder, const std:
   }
   Descriptor file(*platform_, map.value.file);
   Descriptor volume(*platform_, map.value.volume);
-  const Result<EntryInfo> now = platform_->Describe(file.get());
-  if (!now.ok()) {
-    ReportEntryError(now.error, path);
-    return ClusterPath::Failed;
-  }
-  if (!now.value.SameEntry(self)) {
-    ReportEntryError(err::kReplaced, path, kReplacedText);
-    return ClusterPath::Failed;
-  }
-  // A name added since: those clusters are another name's data too.
-  if (const int foreign = ForeignEntry(now.value, self.mount)) {
-    ReportForeign(foreign, path);
-    return ClusterPath::Failed;
-  }
+  // Still the file, with no name added since: those clusters would be another
+  // name's data too.
+  if (!OpenedIsFound(file.get(), self, path)) return ClusterPath::Failed;
   if (map.value.runs.empty()) return ClusterPath::NoClusters;
   if (!volume) {
     unreachable = map.value.volumeError != 0 ? map.value.volumeError : err::kNotSupported;

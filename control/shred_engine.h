@@ -175,6 +175,10 @@ class CShredEngine {
   // reports and gives nothing when not.
   std::optional<OpenedFile> OpenFound(int folder, const std::string& name, const std::string& path,
                                       const EntryInfo& found);
+  // What was opened as `fd` must be what was found: not an entry swapped in
+  // since, nor one mounted over the name, nor one that gained a second name.
+  // Reports and gives nothing when not.
+  std::optional<EntryInfo> OpenedIsFound(int fd, const EntryInfo& found, const std::string& path);
   void OverwriteThroughFile(int folder, const std::string& name, const std::string& path,
                             const EntryInfo& found);
   enum class ClusterPath {

@@ -370,6 +370,18 @@ int OpenVolumeFor(HANDLE file, const std::wstring& device, int& error) {
   return ToDescriptor(volume);
 }
 
+// The descriptor of `opened` when it is a folder; otherwise it is closed and
+// `notFolder` given (a reparse point is described as a link, not a folder).
+Result<int> FolderOnly(const Result<HANDLE>& opened, int notFolder) {
+  if (!opened.ok()) return Result<int>::Fail(opened.error);
+  const Result<EntryInfo> info = DescribeHandle(opened.value);
+  if (!info.ok() || info.value.type != EntryType::Directory) {
+    ::CloseHandle(opened.value);
+    return Result<int>::Fail(info.ok() ? notFolder : info.error);
+  }
+  return {ToDescriptor(opened.value), 0};
+}
+
 class Win32Platform final : public Platform {
  public:
   Result<EntryInfo> Lookup(int folder, const std::string& name) override {
@@ -490,25 +502,13 @@ class Win32Platform final : public Platform {
     const Result<HANDLE> opened =
         Open(folder, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
              FILE_DIRECTORY_FILE);
-    if (!opened.ok()) return Result<int>::Fail(opened.error);
-    const Result<EntryInfo> info = DescribeHandle(opened.value);
-    if (!info.ok() || info.value.type != EntryType::Directory) {
-      ::CloseHandle(opened.value);
-      return Result<int>::Fail(info.ok() ? err::kLink : info.error);
-    }
-    return {ToDescriptor(opened.value), 0};
+    return FolderOnly(opened, err::kLink);
   }
 
   Result<int> OpenAnchor(const std::string& path) override {
     const Result<HANDLE> opened =
         OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, false);
-    if (!opened.ok()) return Result<int>::Fail(opened.error);
-    const Result<EntryInfo> info = DescribeHandle(opened.value);
-    if (!info.ok() || info.value.type != EntryType::Directory) {
-      ::CloseHandle(opened.value);
-      return Result<int>::Fail(info.ok() ? err::kNotFolder : info.error);
-    }
-    return {ToDescriptor(opened.value), 0};
+    return FolderOnly(opened, err::kNotFolder);
   }
 
   Result<std::vector<std::string>> ReadFolder(int fd) override {
