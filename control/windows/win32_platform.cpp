@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,25 +212,39 @@ Result<HANDLE> Open(int folder, const std::string& name, ACCESS_MASK access, ULO
   return opened;
 }
 
-// Whether the system's own name for the open entry `handle` (the entry `self`)
-// still leads to it. Renames and deletions by handle act on that name: Wine
-// keeps the name an entry had when it was opened, so after its folder has been
-// moved a rename by handle would move whatever now has the old name.
-bool NamedAsOpened(HANDLE handle, const EntryInfo& self) {
-  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+// The system's path for the open entry `handle` (GetFinalPathNameByHandle with
+// `flags`), whatever its length; nothing when the system does not say.
+std::optional<std::wstring> FinalPath(HANDLE handle, DWORD flags) {
   const DWORD needed = ::GetFinalPathNameByHandleW(handle, nullptr, 0, flags);
-  if (needed == 0) return false;
+  if (needed == 0) return std::nullopt;
   std::wstring path(needed, L'\0');
   const DWORD n = ::GetFinalPathNameByHandleW(handle, path.data(), needed, flags);
-  if (n == 0 || n >= needed) return false;
+  if (n == 0 || n >= needed) return std::nullopt;
   path.resize(n);
+  return path;
+}
+
+// What the open entry `handle` is, as long as the system's own name for it
+// still leads to it; ERROR_FILE_INVALID when not. Renames and deletions by
+// handle act on that name: Wine keeps the name an entry had when it was
+// opened, so after its folder has been moved a rename by handle would move
+// whatever now has the old name.
+Result<EntryInfo> NamedEntry(HANDLE handle) {
+  const Result<EntryInfo> self = DescribeHandle(handle);
+  if (!self.ok()) return self;
+  const std::optional<std::wstring> path =
+      FinalPath(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (!path) return Result<EntryInfo>::Fail(ERROR_FILE_INVALID);
   HANDLE named =
-      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+      ::CreateFileW(path->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
+  if (named == INVALID_HANDLE_VALUE) return Result<EntryInfo>::Fail(ERROR_FILE_INVALID);
   const Result<EntryInfo> found = DescribeHandle(named);
   ::CloseHandle(named);
-  return found.ok() && found.value.SameEntry(self);
+  if (!found.ok() || !found.value.SameEntry(self.value)) {
+    return Result<EntryInfo>::Fail(ERROR_FILE_INVALID);
+  }
+  return self;
 }
 
 // Marks the entry open as `handle` to be deleted when its last handle closes.
@@ -304,23 +319,20 @@ Result<std::vector<Extent>> RetrievalPointers(HANDLE file) {
 // The volume device of the open file `file` ("\\?\Volume{...}", else "\\.\C:")
 // and its root folder (the same with a backslash, else "C:\").
 bool VolumeOf(HANDLE file, std::wstring& device, std::wstring& root) {
-  WCHAR path[MAX_PATH + 64];
-  DWORD n = ::GetFinalPathNameByHandleW(file, path, MAX_PATH + 64, VOLUME_NAME_GUID);
-  if (n > 0 && n < MAX_PATH + 64) {
-    const std::wstring text(path, n);
-    const size_t end = text.find(L'}');
-    if (text.starts_with(L"\\\\?\\Volume{") && end != std::wstring::npos) {
-      device = text.substr(0, end + 1);
+  if (const std::optional<std::wstring> path = FinalPath(file, VOLUME_NAME_GUID)) {
+    const size_t end = path->find(L'}');
+    if (path->starts_with(L"\\\\?\\Volume{") && end != std::wstring::npos) {
+      device = path->substr(0, end + 1);
       root = device + L"\\";
       return true;
     }
   }
-  n = ::GetFinalPathNameByHandleW(file, path, MAX_PATH + 64, VOLUME_NAME_DOS);
-  if (n == 0 || n >= MAX_PATH + 64) return false;
-  const std::wstring text(path, n);
-  if (!text.starts_with(L"\\\\?\\") || text.size() < 7 || text[5] != L':') return false;
-  device = L"\\\\.\\" + text.substr(4, 2);
-  root = text.substr(4, 2) + L"\\";
+  const std::optional<std::wstring> path = FinalPath(file, VOLUME_NAME_DOS);
+  if (!path || !path->starts_with(L"\\\\?\\") || path->size() < 7 || (*path)[5] != L':') {
+    return false;
+  }
+  device = L"\\\\.\\" + path->substr(4, 2);
+  root = path->substr(4, 2) + L"\\";
   return true;
 }
 
@@ -468,10 +480,9 @@ class Win32Platform final : public Platform {
     const Result<HANDLE> opened =
         OpenInFolder(ToHandle(folder), from, DELETE | FILE_READ_ATTRIBUTES, 0);
     if (!opened.ok()) return opened.error;
-    const Result<EntryInfo> self = DescribeHandle(opened.value);
-    if (!self.ok() || !NamedAsOpened(opened.value, self.value)) {
+    if (const Result<EntryInfo> self = NamedEntry(opened.value); !self.ok()) {
       ::CloseHandle(opened.value);
-      return self.ok() ? ERROR_FILE_INVALID : self.error;
+      return self.error;
     }
     // The native call: its new name is relative to RootDirectory (the Win32
     // wrapper would resolve a bare name against the current folder).
@@ -730,10 +741,8 @@ class Win32Platform final : public Platform {
   static int Remove(int folder, const std::string& name, ULONG kind) {
     const Result<HANDLE> opened = Open(folder, name, DELETE | FILE_READ_ATTRIBUTES, kind);
     if (!opened.ok()) return opened.error;
-    const Result<EntryInfo> self = DescribeHandle(opened.value);
-    int error = !self.ok()                                 ? self.error
-                : !NamedAsOpened(opened.value, self.value) ? ERROR_FILE_INVALID
-                                                           : DeleteByHandle(opened.value);
+    const Result<EntryInfo> self = NamedEntry(opened.value);
+    const int error = self.ok() ? DeleteByHandle(opened.value) : self.error;
     ::CloseHandle(opened.value);
     if (error != 0) return error;
     // The entry goes when its last handle closes. A system may accept the

@@ -30,9 +30,8 @@ constexpr size_t kFileSize = 5000;
 
 // A file system that keeps every file compressed, on a pretend volume: a file
 // of the test folder, whose bytes the runs of the map point into.
-class ClusterPathTest : public ::testing::Test {
- protected:
-  ClusterPathTest() {
+struct PretendDisk {
+  PretendDisk() {
     WriteFile(volume, std::string(kVolumeSize, kVolumeByte));
     WriteFile(path, std::string(kFileSize, kFileByte));
     rig.platform->storage = StorageInfo{kWinNtfsMagic, true, 0x800};  // compressed
@@ -84,6 +83,8 @@ class ClusterPathTest : public ::testing::Test {
   EngineRig rig;
 };
 
+class ClusterPathTest : public ::testing::Test, protected PretendDisk {};
+
 // Every cluster overwritten where it lies, with the patterns in order (the
 // last one random), and nothing else of the volume touched; the file is then
 // renamed and deleted, and nothing is reported.
@@ -120,23 +121,15 @@ TEST_F(ClusterPathTest, AVolumeThatCannotBeWrittenIsSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir local;
-    EngineRig r;
-    const std::string file = local / "file.txt";
-    WriteFile(file, std::string(kFileSize, kFileByte));
-    r.platform->storage = StorageInfo{kWinNtfsMagic, true, 0x800};
-    r.engine.Passes = 1;
-    const std::string image = local / "volume.img";
-    WriteFile(image, std::string(kVolumeSize, kVolumeByte));
-    r.platform->clusterMap = [&](int folder, const std::string& name) {
-      if (c.mapError != 0) return Result<ClusterMap>::Fail(c.mapError);
-      ClusterMap map;
-      map.file = system->OpenEntry(folder, name).value;
-      map.runs = {{8192, 4096}};
-      map.volumeError = c.volumeError;
-      if (c.volumeError == 0) map.volume = system->OpenForOverwrite(kCurrentFolder, image).value.fd;
-      return Result<ClusterMap>{map, 0};
-    };
+    PretendDisk d;
+    d.Map({{8192, 4096}}, c.volumeError);
+    if (c.mapError != 0) {
+      d.rig.platform->clusterMap = [&c](int, const std::string&) {
+        return Result<ClusterMap>::Fail(c.mapError);
+      };
+    }
+    EngineRig& r = d.rig;
+    const std::string& file = d.path;
     if (c.failVolumeWrite != 0) {
       r.platform->failWriteNumber = 1;
       r.platform->failWriteError = c.failVolumeWrite;
@@ -158,7 +151,7 @@ TEST_F(ClusterPathTest, AVolumeThatCannotBeWrittenIsSaid) {
                 ElementsAre(WriteCall{kFileSize - 1, 1, 0}, WriteCall{kFileSize - 1, 1, 1},
                             WriteCall{kFileSize - 1, 1, 2}, WriteCall{0, kFileSize - 1, 0},
                             WriteCall{0, kFileSize - 1, 1}, WriteCall{0, kFileSize - 1, 2}));
-    EXPECT_TRUE(ReadFile(image) == std::string(kVolumeSize, kVolumeByte));
+    EXPECT_TRUE(d.VolumeIs({}));
   }
 }
 
