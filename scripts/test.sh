@@ -36,22 +36,40 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
 
+# Runs a command on a 1024 x 768 Xvfb screen once openbox manages it: openbox
+# says so by running its start-up command, so no test meets the screen before
+# its window manager, however slow the machine.
+under_openbox() {
+  local ready
+  ready=$(mktemp -d)
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    ready=$1; shift
+    openbox --startup "touch $ready/up" & wm=$!
+    while [ ! -e "$ready/up" ]; do
+      kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+      sleep 0.1
+    done
+    status=0; "$@" || status=$?
+    kill "$wm"; exit "$status"' under_openbox "$ready" "$@" || { rm -rf "$ready"; return 1; }
+  rm -rf "$ready"
+}
+
 echo "== The main window under Xvfb with a window manager (its screenshot is kept in artifacts/)"
 CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox & wm=$!; sleep 1
-    build-asan/test-bin/app_tests --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
-    status=$?; kill $wm; exit $status'
+  under_openbox build-asan/test-bin/app_tests \
+    --gtest_filter="MainWindowTest.*:WindowFinderTest.*:ManagerLinkTest.*"
 
 echo "== The windows at a scale of 2, with a dark palette and in German on 1024 x 768 (pictures in artifacts/)"
 for look in "QT_SCALE_FACTOR=2 CORVANE_ARTIFACTS_SUFFIX=-scale2" \
             "CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-dark" \
             "CORVANE_TEST_LANGUAGE=de CORVANE_ARTIFACTS_SUFFIX=-de"; do
-  env $look CORVANE_ARTIFACTS="$PWD/artifacts" \
-    LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox & wm=$!; sleep 1
-      build-asan/test-bin/app_tests \
-        --gtest_filter="MainWindowTest.Screenshot*:MainWindowTest.TheWelcome*:MainWindowTest.ToolBar*"
-      status=$?; kill $wm; exit $status'
+  (
+    # shellcheck disable=SC2086 # $look is a list of assignments
+    export $look CORVANE_ARTIFACTS="$PWD/artifacts" \
+      LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp"
+    under_openbox build-asan/test-bin/app_tests \
+      --gtest_filter="MainWindowTest.Screenshot*:MainWindowTest.TheWelcome*:MainWindowTest.ToolBar*"
+  )
 done
 
 echo "== The main window, the bin and the manager link under Wayland (headless weston)"
@@ -60,7 +78,15 @@ chmod 700 "$wayland_runtime"
 XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=headless-backend.so --socket=corvane-test \
   --idle-time=0 >"$wayland_runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 50); do [ -S "$wayland_runtime/corvane-test" ] && break; sleep 0.1; done
+# Until weston listens (or has ended): a loaded machine may take a while.
+while [ ! -S "$wayland_runtime/corvane-test" ]; do
+  if ! kill -0 "$weston_pid" 2>/dev/null; then
+    cat "$wayland_runtime/weston.log" >&2
+    echo "weston did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 status=0
 XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY=corvane-test QT_QPA_PLATFORM=wayland \
   LSAN_OPTIONS="suppressions=$PWD/tests/app/lsan-x11.supp" \

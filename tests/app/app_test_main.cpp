@@ -2,7 +2,8 @@
 // display is there (the screenshot test runs under Xvfb). With
 // CORVANE_TEST_PALETTE=dark the windows get a dark palette, as under a dark
 // desktop theme, for a look at what they draw themselves; with
-// CORVANE_TEST_LANGUAGE=de they speak German.
+// CORVANE_TEST_LANGUAGE=de they speak German. The process has a home and XDG
+// folders of its own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include "private_home.h"
 #include "translation.h"
 
 int main(int argc, char** argv) {
+  const purgewell::testing::PrivateHome home;
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -28,6 +30,21 @@ using purgewell::testing::TempDir;
 
 inline QString Q(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+// Runs the event loop until `done` holds or the tests' patience runs out;
+// returns `done()`. QTRY_* macros report to QtTest, not to GoogleTest: a test
+// here waits through this and asserts on its result.
+inline constexpr int kPatienceMs = static_cast<int>(purgewell::testing::kPatience.count());
+inline bool Eventually(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, kPatienceMs);
+}
+
+// Whether `process` has ended or ends within the tests' patience (an event
+// loop that ran meanwhile may have seen it end already).
+inline bool Ends(QProcess& process) {
+  return process.state() == QProcess::NotRunning || process.waitForFinished(kPatienceMs) ||
+         process.state() == QProcess::NotRunning;
 }
 
 // Runs `act` on the next modal dialog once it is shown (it must close it).
@@ -92,14 +109,36 @@ inline QStringList AskedTitles(const ScriptedPrompt& prompt) {
 }
 
 // A main window over a fresh application folder, with a scripted prompt.
-// A private bus daemon for the test, ended with it.
+// A private bus daemon for the test, ended with it. Its configuration names no
+// service folders, so nothing installed on the machine is started on demand:
+// a name has an owner only when a test gave it one.
 class PrivateBus {
  public:
   PrivateBus() {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || !folder_.isValid()) return;
+    QFile config(folder_.filePath("bus.conf"));
+    if (!config.open(QIODevice::WriteOnly)) return;
+    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                     .arg(folder_.path().toHtmlEscaped())
+                     .toUtf8());
+    config.close();
+    daemon_.start("dbus-daemon",
+                  {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
     if (!daemon_.waitForStarted(5000)) return;
-    for (int i = 0; i < 50 && !daemon_.canReadLine(); ++i) daemon_.waitForReadyRead(100);
+    for (int i = 0; i < 500 && !daemon_.canReadLine(); ++i) daemon_.waitForReadyRead(100);
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
   ~PrivateBus() {
@@ -116,6 +155,7 @@ class PrivateBus {
   }
 
  private:
+  QTemporaryDir folder_;
   QProcess daemon_;
   QString address_;
   QStringList names_;

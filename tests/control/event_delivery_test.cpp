@@ -9,30 +9,20 @@
 
 #include "event_sink.h"
 #include "host_executor.h"
+#include "test_support.h"
 
 namespace purgewell {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::PumpUntil;
+using testing::WaitUntil;
 
 Notification Progress(int number) {
   Notification n;
   n.kind = Notification::Kind::Progress;
   n.n1 = number;
   return n;
-}
-
-// Pumps on this thread until `done` holds (or a few seconds pass).
-template <typename Pred>
-bool PumpUntil(PlainExecutor& executor, Pred done) {
-  for (int i = 0; i < 500 && !done(); ++i) executor.WaitAndPump(10ms);
-  return done();
-}
-
-template <typename Pred>
-bool WaitUntil(Pred done) {
-  for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(10ms);
-  return done();
 }
 
 TEST(EventDeliveryTest, TwentySixPostedThenOneSentThenPostedAgain) {

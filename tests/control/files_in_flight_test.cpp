@@ -66,8 +66,12 @@ class OverlappingPlatform final : public PlatformWrapper {
 
   // Runs before each write request with the file's path (any worker's thread).
   std::function<void(const std::string& file)> beforeWrite;
-  std::string failFile;                // its writes fail with EIO
-  std::string aloneFile;               // counts requests that overlap one of this file's
+  std::string failFile;   // its writes fail with EIO
+  std::string aloneFile;  // counts requests that overlap one of this file's
+  // The first request of another file than `aloneFile` waits until a second
+  // request is in flight (or the tests' patience runs out): files that are
+  // really written at once meet there however the threads are scheduled.
+  bool meetASecondRequest = false;
   std::atomic<bool> cancelled{false};  // set by the test when it cancels
 
   std::map<std::string, std::vector<WriteCall>> writes() const {
@@ -107,6 +111,9 @@ class OverlappingPlatform final : public PlatformWrapper {
     for (int seen = most_in_flight_.load();
          now > seen && !most_in_flight_.compare_exchange_weak(seen, now);) {
     }
+    if (meetASecondRequest && file != aloneFile && !met_.exchange(true)) {
+      WaitUntil([&] { return in_flight_.load() > 1; });
+    }
     if (now > 1 && (file == aloneFile || alone_running_.load())) ++overlaps_alone_;
     if (file == aloneFile) alone_running_.store(true);
     std::this_thread::sleep_for(1ms);
@@ -128,6 +135,7 @@ class OverlappingPlatform final : public PlatformWrapper {
   std::atomic<int> in_flight_{0};
   std::atomic<int> most_in_flight_{0};
   std::atomic<bool> alone_running_{false};
+  std::atomic<bool> met_{false};
   std::atomic<int> overlaps_alone_{0};
 };
 
@@ -178,6 +186,7 @@ TEST(FilesInFlightTest, EveryFileKeepsItsOwnStepsAndEveryFolderComesAfterItsCont
 
   auto platform = std::make_shared<OverlappingPlatform>();
   platform->aloneFile = large;
+  platform->meetASecondRequest = true;
   Host host(platform);
   host.control->SetWritePlan(WritePlan::Fast);
   host.control->SetFilesInFlight(kInFlight);
@@ -247,6 +256,7 @@ TEST(FilesInFlightTest, OnlyTheFastPlanTakesSeveralFilesAtOnce) {
     TempDir dir;
     Tree tree(dir, 6, {10});
     auto platform = std::make_shared<OverlappingPlatform>();
+    platform->meetASecondRequest = c.several;
     Host host(platform);
     host.control->SetWritePlan(c.plan);
     host.control->SetFilesInFlight(c.inFlight);

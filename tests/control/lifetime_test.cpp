@@ -46,8 +46,8 @@ TEST(LifetimeTest, AsynchronousControlDestroyedByOneOfTwoSinks) {
     if (host.control) host.control.reset();
   };
   host.control->DeleteFile(dir / "f", 1);
-  for (int i = 0; i < 40; ++i) host.executor->WaitAndPump(std::chrono::milliseconds(10));
-  EXPECT_EQ(host.control, nullptr);
+  ASSERT_TRUE(PumpUntil(*host.executor, [&] { return host.control == nullptr; }));
+  host.executor->Pump();               // whatever was still queued
   EXPECT_TRUE(second.events.empty());  // nothing after the control was gone
 }
 

@@ -18,6 +18,7 @@
 #include "class_registry.h"
 #include "com_module.h"
 #include "events.h"
+#include "private_home.h"
 #include "prop_page.h"
 #include "purgewell_ctrl.h"
 
@@ -25,6 +26,9 @@ namespace purgewell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::MakeTempFolder;
+using testing::RemoveTree;
+using testing::ScopedEnv;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path);
@@ -36,20 +40,12 @@ std::string Read(const std::string& path) {
 // A temporary folder as the user's configuration folder.
 class ModuleTest : public ::testing::Test {
  protected:
-  ModuleTest() {
-    char pattern[] = "/tmp/purgewell-module-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    config_ = dir_ + "/config";
-    ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-  }
-  ~ModuleTest() override {
-    ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
-  }
+  ~ModuleTest() override { RemoveTree(dir_); }
   std::string Registry() const { return config_ + "/purgewell/classes"; }
 
-  std::string dir_;
-  std::string config_;
+  std::string dir_ = MakeTempFolder("purgewell-module");
+  std::string config_ = dir_ + "/config";
+  ScopedEnv config_home_{"XDG_CONFIG_HOME", config_};
 };
 
 TEST_F(ModuleTest, RegisterWritesEveryEntryOnceAndUnregisterRemovesExactlyThem) {
@@ -254,19 +250,13 @@ TEST_F(ModuleTest, OnlyTheEffectiveUsersOwnRegistryIsRead) {
   for (const std::string& path : {home, home + "/.config", home + "/.config/purgewell"}) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   }
-  const char* old_home = std::getenv("HOME");
-  const std::string kept_home = old_home != nullptr ? old_home : "";
-  ::setenv("HOME", home.c_str(), 1);
+  const ScopedEnv users_home("HOME", home);
   for (bool configSet : {true, false}) {
     SCOPED_TRACE(configSet ? "XDG_CONFIG_HOME of the user" : "HOME of the user");
-    if (configSet) {
-      ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
+    const ScopedEnv users_config("XDG_CONFIG_HOME",
+                                 configSet ? std::optional(home + "/.config") : std::nullopt);
     EXPECT_THAT(ClassRegistry::DefaultPath(), ::testing::Not(::testing::StartsWith(home)));
   }
-  ::setenv("HOME", kept_home.c_str(), 1);
 }
 
 TEST(ModuleFactoryTest, FactoriesAnswerAsDescribed) {

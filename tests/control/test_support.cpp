@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "private_home.h"
 #endif
 
 #include <algorithm>
@@ -49,22 +51,10 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 #else
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/purgewell-test-XXXXXX";
-  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
+TempDir::TempDir() : path_(MakeTempFolder("purgewell-test")) {}
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  // Give back write permission so a test's read-only entries can go too.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
-  }
-  ::chmod(path_.c_str(), 0700);
-  std::filesystem::remove_all(path_, ec);
+  RemoveTree(path_);
 }
 #endif
 

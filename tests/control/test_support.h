@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,32 @@
 #include "shred_engine.h"
 
 namespace purgewell::testing {
+
+// How long a test waits for what happens by itself (another thread, a child
+// process, the window manager, the bus). A wait ends as soon as that has
+// happened; the limit only keeps a broken build from hanging, and leaves a
+// loaded machine under the sanitizers all the time it needs.
+inline constexpr std::chrono::milliseconds kPatience{60000};
+
+// Polls `done` until it holds or `limit` has passed; returns `done()`.
+template <typename Pred>
+bool WaitUntil(Pred done, std::chrono::milliseconds limit = kPatience) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// Pumps `executor` on this thread until `done` holds or `limit` has passed.
+template <typename Pred>
+bool PumpUntil(PlainExecutor& executor, Pred done, std::chrono::milliseconds limit = kPatience) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    executor.WaitAndPump(std::chrono::milliseconds(10));
+  }
+  return done();
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in
 // it when the object goes. Destructive tests work only in here.

@@ -20,13 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
-template <typename Pred>
-bool WaitUntil(Pred done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
-  return done();
-}
-
 class ThreadsTest : public ::testing::Test {
  protected:
   ThreadsTest() : platform(std::make_shared<RecordingPlatform>()), host(platform) {}

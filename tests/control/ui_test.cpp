@@ -14,6 +14,7 @@
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include "host_executor.h"
+#include "private_home.h"
 #include "purgewell_ctrl.h"
 #include "purgewell_ui.h"
 
@@ -96,6 +97,7 @@ TEST(ControlUiTest, DesignerPluginOffersTheWidget) {
 }  // namespace purgewell
 
 int main(int argc, char** argv) {
+  const purgewell::testing::PrivateHome home;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -282,9 +282,7 @@ TEST(ManagerProgramTest, KeepsTheFileManagerEntriesWhileItRuns) {
   manager.start(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan", {});
   ASSERT_TRUE(manager.waitForStarted());
   const QStringList paths = FileManagerEntryPaths(data);
-  for (int i = 0; i < 500 && !(QFileInfo::exists(paths[0]) && QFileInfo::exists(paths[1])); ++i) {
-    QTest::qWait(10);
-  }
+  Eventually([&] { return QFileInfo::exists(paths[0]) && QFileInfo::exists(paths[1]); });
   manager.kill();
   manager.waitForFinished();
   for (const QString& path : paths) {
@@ -315,18 +313,18 @@ TEST(ManagerProgramTest, RunsOnceAndASignalTakesItsEntriesAway) {
     first.setProcessEnvironment(environment);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    for (int i = 0; i < 500 && !QFileInfo::exists(paths[0]); ++i) QTest::qWait(10);
+    Eventually([&] { return QFileInfo::exists(paths[0]); });
     ASSERT_TRUE(QFileInfo::exists(paths[0]));
 
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(10000)) << "a second manager kept running";
+    ASSERT_TRUE(Ends(second)) << "a second manager kept running";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), signal), 0);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(Ends(first));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     for (const QString& path : paths) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
@@ -356,7 +354,7 @@ TEST(ManagerBusTest, FoundAndClosedOnTheBusWithoutADisplay) {
   manager.setProcessEnvironment(environment);
   manager.start(QFileInfo(CORVANE_PROGRAM).absolutePath() + "/CVExMan", {});
   ASSERT_TRUE(manager.waitForStarted());
-  for (int i = 0; i < 500 && finder->FindExact(kManagerTitle) == 0; ++i) QTest::qWait(10);
+  Eventually([&] { return finder->FindExact(kManagerTitle) != 0; });
   EXPECT_EQ(finder->FindExact(kManagerTitle), kManagerOnBus);
   // The finder's title rules hold for the bus as for windows.
   EXPECT_NE(finder->Find("cv explorer", 0), 0u);
@@ -372,12 +370,12 @@ TEST(ManagerBusTest, FoundAndClosedOnTheBusWithoutADisplay) {
   EXPECT_TRUE(app.ManagerWindowFound);
   link.CloseManager();
   EXPECT_TRUE(prompt.asked.empty());
-  ASSERT_TRUE(manager.waitForFinished(10000)) << "the manager did not end on Quit";
+  ASSERT_TRUE(Ends(manager)) << "the manager did not end on Quit";
   EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
   for (const QString& path : FileManagerEntryPaths(Q(dir / "data"))) {
     EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
-  for (int i = 0; i < 200 && finder->FindExact(kManagerTitle) != 0; ++i) QTest::qWait(10);
+  Eventually([&] { return finder->FindExact(kManagerTitle) == 0; });
   link.FindTopWindow(kManagerTitle, 0);
   EXPECT_FALSE(app.ManagerWindowFound);
 }

@@ -249,7 +249,11 @@ TEST(HelpWindowTest, TheViewerTakesClicksWhileTheAskingDialogIsOpen) {
       }
       before = viewer->currentPage().fileName();
       auto* tree = viewer->findChild<QHelpContentWidget*>("tvContents");
-      QTRY_VERIFY(tree->model()->rowCount() > 0);
+      if (!Eventually([&] { return tree->model()->rowCount() > 0; })) {
+        ADD_FAILURE() << "the help contents were never read";
+        dialog->reject();
+        return;
+      }
       // The first page of the contents, unless that is the one shown: the next.
       QModelIndex target = tree->model()->index(0, 0);
       tree->expandAll();

@@ -130,7 +130,7 @@ TEST_F(FolderDialogTest, AddFolderScrollsToThePreselectedFolder) {
     const QRect row = tree->visualRect(tree->currentIndex());
     return row.isValid() && tree->viewport()->rect().contains(row);
   };
-  QTRY_VERIFY_WITH_TIMEOUT(in_view(), 5000);
+  ASSERT_TRUE(Eventually(in_view));
   // Later reads of other folders do not take the view away once it is there.
   QTest::qWait(200);
   EXPECT_TRUE(in_view());

@@ -54,7 +54,7 @@ class QuickBinTest : public ::testing::Test {
     return taken;
   }
   void WaitIdle() {
-    for (int i = 0; i < 500 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
+    Eventually([&] { return !rig.state.bin.QuickBinBusy; });
     QCoreApplication::processEvents();
   }
   QString Status() const { return bin()->statusText(); }

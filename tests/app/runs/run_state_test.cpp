@@ -63,7 +63,7 @@ class RunStateTest : public ::testing::Test {
     asked_meanwhile = static_cast<int>(rig.prompt.asked.size());
   }
   void Settle() {
-    for (int i = 0; i < 50 && rig.window->waitingArguments() > 0; ++i) QTest::qWait(10);
+    Eventually([&] { return rig.window->waitingArguments() == 0; });
   }
 
   TempDir dir;
@@ -153,7 +153,7 @@ TEST_F(RunStateTest, DuringABinDropTheJobWaitsAndCloseAsksNothing) {
   EXPECT_EQ(Paths(), QStringList{Q(dir / "listed.txt")});
 
   rig.prompt.answers = {PromptAnswer::No};  // the save question, asked once the drop is over
-  for (int i = 0; i < 300 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
+  Eventually([&] { return !rig.state.bin.QuickBinBusy; });
   EXPECT_FALSE(Exists(dir / "dropped.txt"));
   Settle();
   EXPECT_EQ(rig.state.job.CurrentJobName, "Other");

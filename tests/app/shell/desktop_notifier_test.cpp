@@ -8,6 +8,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,22 +52,41 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
   QDBusConnection client = bus.Connect("corvane-notice-client");
   ASSERT_TRUE(client.isConnected());
 
-  // No notification service on the bus: nothing is said and nothing waits.
+  // No notification service on the bus: the notice goes nowhere and nothing waits.
   SessionBusNotifier notifier("corvane-notice-client");
   notifier.Notify("unheard");
+  // The bus handles one connection's messages in order: once it has answered
+  // this question, it has dealt with the notice sent before it.
+  const QDBusReply<bool> owned =
+      client.interface()->isServiceRegistered("org.freedesktop.Notifications");
+  ASSERT_TRUE(owned.isValid()) << owned.error().message().toStdString();
+  ASSERT_FALSE(owned.value());
 
   QDBusConnection desktop = bus.Connect("corvane-notice-desktop");
   FakeNotifications service;
   ASSERT_TRUE(desktop.registerVirtualObject("/org/freedesktop/Notifications", &service));
   ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
   notifier.Notify("The wipe operation is now complete.");
-  QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 1, 5000);
-  const QVariantList args = service.calls().front();
+  ASSERT_TRUE(Eventually([&] { return !service.calls().isEmpty(); }));
+  // A call the service answers after the notice: had the first notice been
+  // kept and handed on once the service came, it would be here by now.
+  QDBusMessage marker = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                       "/org/freedesktop/Notifications",
+                                                       "org.freedesktop.Notifications", "Notify");
+  marker << QString("test") << 0u << QString() << QString("test") << QString("marker")
+         << QStringList() << QVariantMap() << -1;
+  QDBusPendingCall answered = client.asyncCall(marker);  // the service answers on this thread
+  ASSERT_TRUE(Eventually([&] { return answered.isFinished(); }));
+  ASSERT_FALSE(answered.isError()) << answered.error().message().toStdString();
+  const QList<QVariantList> calls = service.calls();
+  ASSERT_EQ(calls.size(), 2);
+  const QVariantList args = calls.front();
   ASSERT_EQ(args.size(), 8);
   EXPECT_EQ(args[0].toString(), "Corvane");                              // app_name
   EXPECT_EQ(args[3].toString(), "Corvane");                              // summary
   EXPECT_EQ(args[4].toString(), "The wipe operation is now complete.");  // body
   EXPECT_EQ(args[7].toInt(), -1);                                        // the server's own timeout
+  EXPECT_EQ(calls.back().value(4).toString(), "marker");
   desktop.unregisterObject("/org/freedesktop/Notifications");
 }
 

@@ -22,6 +22,7 @@
 #include "instance_guard.h"
 #include "job_rows.h"
 #include "native_path.h"
+#include "private_home.h"
 
 namespace corvane::testing {
 namespace {
@@ -186,22 +187,16 @@ TEST(RuntimeFolderTest, OnlyAPrivateFolderIsUsed) {
         ASSERT_EQ(::chown(folder.c_str(), c.owner, c.owner), 0);
       }
     }
-    const QByteArray old_runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray old_tmp = qgetenv("TMPDIR");
-    if (c.fromRuntimeDir) {
-      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
-    } else {
-      qunsetenv("XDG_RUNTIME_DIR");
-    }
-    qputenv("TMPDIR", QByteArray::fromStdString(dir.path()));
     QString refusal;
-    const std::optional<QString> taken = PrivateRuntimeFolder(&refusal);
-    const std::optional<QString> lock = RuntimeFile("lock");
-    qputenv("XDG_RUNTIME_DIR", old_runtime);
-    if (old_tmp.isEmpty()) {
-      qunsetenv("TMPDIR");
-    } else {
-      qputenv("TMPDIR", old_tmp);
+    std::optional<QString> taken;
+    std::optional<QString> lock;
+    {
+      using purgewell::testing::ScopedEnv;
+      const ScopedEnv runtime("XDG_RUNTIME_DIR",
+                              c.fromRuntimeDir ? std::optional(folder) : std::nullopt);
+      const ScopedEnv tmp("TMPDIR", dir.path());
+      taken = PrivateRuntimeFolder(&refusal);
+      lock = RuntimeFile("lock");
     }
 
     if (std::string(c.refusal).empty()) {
@@ -273,7 +268,7 @@ TEST(InstanceForwardingTest, ASecondCopyHandsItsPathsToTheFirst) {
   const ProgramRun second =
       RunProgram(CORVANE_PROGRAM, {"a.txt", "b.txt"}, environment, Q(dir.path()));
   EXPECT_EQ(second.status, 0);
-  for (int i = 0; i < 300 && rig.jobs->model().size() < 2; ++i) QTest::qWait(10);
+  Eventually([&] { return rig.jobs->model().size() >= 2; });
   ASSERT_EQ(rig.jobs->model().size(), 2);
   EXPECT_EQ(rig.jobs->model().row(0).Path, Q(dir / "a.txt"));
   EXPECT_EQ(rig.jobs->model().row(1).Path, Q(dir / "b.txt"));
@@ -314,8 +309,9 @@ TEST(InstanceForwardingTest, FilesNamedLikeQtOptionsStayFiles) {
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(Q(dir.path()));
     second.start(CORVANE_PROGRAM, names);
-    for (int i = 0; i < 1000 && received.isEmpty(); ++i) QTest::qWait(10);
-    ASSERT_TRUE(second.waitForFinished(30000));
+    // The event loop takes the paths and reaps the program meanwhile.
+    Eventually([&] { return !received.isEmpty(); });
+    ASSERT_TRUE(Ends(second));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.takeFirst().at(0).toStringList(), expected);

@@ -154,14 +154,16 @@ TEST_F(MainWindowTest, TheWindowRectangleRoundTripsOverThreeStarts) {
     rig.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
     // The window manager reparents and places the frame after the map.
-    QTest::qWait(300);
-    if (start == 0 && rig.window->frameGeometry() == rig.window->geometry()) {
-      GTEST_SKIP() << "no window manager draws a frame on this display";
-    }
     if (start == 0) {
+      const bool framed = QTest::qWaitFor(
+          [&] { return rig.window->frameGeometry() != rig.window->geometry(); }, 10000);
+      if (!framed) GTEST_SKIP() << "no window manager draws a frame on this display";
       first_frame = rig.window->frameGeometry();
       first_client = rig.window->geometry();
     } else {
+      Eventually([&] {
+        return rig.window->frameGeometry() == first_frame && rig.window->geometry() == first_client;
+      });
       EXPECT_EQ(rig.window->frameGeometry(), first_frame);
       EXPECT_EQ(rig.window->geometry(), first_client);
     }
@@ -502,9 +504,8 @@ TEST_F(MainWindowTest, AsynchronousEventsArriveThroughTheEventLoop) {
   control.SetAsynchronous(-1);
   purgewell::testing::WriteFile(dir / "later.txt", "x");
   EXPECT_FALSE(control.DeleteFile(dir / "later.txt", 1));  // returns at once
-  for (int i = 0; i < 500 && (control.IsBusy() || log.deleted == 0); ++i) {
-    QTest::qWait(10);  // the event loop runs meanwhile
-  }
+  // The event loop runs meanwhile.
+  ASSERT_TRUE(Eventually([&] { return !control.IsBusy() && log.deleted > 0; }));
   EXPECT_EQ(log.deleted, 1);
   EXPECT_EQ(log.thread, QThread::currentThread());
   EXPECT_FALSE(QFile::exists(Q(dir / "later.txt")));
@@ -634,7 +635,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   QuickWipeBin* bin = rig.bin->window();
   ASSERT_NE(bin, nullptr);
   bin->TakeDrop({Q(dir / "dropped.txt")});
-  for (int i = 0; i < 200 && rig.state.bin.QuickBinBusy; ++i) QTest::qWait(10);
+  ASSERT_TRUE(Eventually([&] { return !rig.state.bin.QuickBinBusy; }));
   ASSERT_EQ(bin->statusText(), Tr(kLastSuccess));
   EXPECT_TRUE(bin->grab().save(ArtifactPath("quickwipe-bin")));
   bin->close();
@@ -658,8 +659,8 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   ASSERT_NE(viewer, nullptr);
   // The contents are read in the background; the picture wants them.
   auto* contents = viewer->findChild<QTreeView*>("tvContents");
-  for (int i = 0; i < 200 && contents->model()->rowCount() == 0; ++i) QTest::qWait(10);
-  QTest::qWait(50);
+  ASSERT_TRUE(Eventually([&] { return contents->model()->rowCount() > 0; }));
+  QTest::qWait(50);  // painted
   EXPECT_TRUE(viewer->grab().save(ArtifactPath("help-viewer")));
   AboutDialog about(rig.window.get());
   about.show();

@@ -99,9 +99,7 @@ TEST(WindowFinderTest, TitlesAsTheFinderReadsThem) {
     const xcb_window_t window = windows.Make(c.title, c.legacy, c.transient ? owner : 0);
     // A window manager takes the new window into its frame meanwhile: the
     // finder must see it there too, once the manager is done.
-    for (int i = 0; i < 100 && finder->FindExact(c.title.c_str()) == 0 && c.exact; ++i) {
-      QTest::qWait(10);
-    }
+    if (c.exact) Eventually([&] { return finder->FindExact(c.title.c_str()) != 0; });
     QTest::qWait(50);
     EXPECT_EQ(finder->Find("CV EXPLORER manager", 0), c.prefix ? window : 0u);
     EXPECT_EQ(finder->Find("explorer", 1), c.contains ? window : 0u);
@@ -157,7 +155,7 @@ TEST_F(ManagerLinkTest, CloseManagerEndsTheRunningManager) {
   manager.start(program, {});
   ASSERT_TRUE(manager.waitForStarted());
   auto finder = MakeX11WindowFinder();
-  for (int i = 0; i < 500 && finder->FindExact("CV Explorer Manager") == 0; ++i) QTest::qWait(10);
+  Eventually([&] { return finder->FindExact("CV Explorer Manager") != 0; });
   ASSERT_NE(finder->FindExact("CV Explorer Manager"), 0u) << "CVExMan showed no window";
 
   rig.prompt.asked.clear();
@@ -165,7 +163,7 @@ TEST_F(ManagerLinkTest, CloseManagerEndsTheRunningManager) {
   EXPECT_TRUE(rig.prompt.asked.empty());
   rig.window->CloseManager();
   EXPECT_TRUE(rig.prompt.asked.empty());
-  EXPECT_TRUE(manager.waitForFinished(10000)) << "CVExMan did not end";
+  EXPECT_TRUE(Ends(manager)) << "CVExMan did not end";
   EXPECT_EQ(manager.exitCode(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "job_session.h"
 #include "main_window.h"
 #include "native_path.h"
+#include "private_home.h"
 #include "report_data.h"
 #include "report_window.h"
 #include "runs_part.h"
@@ -121,19 +122,15 @@ TEST(PrivateFilesTest, RootWithAUsersHomeUsesItsOwnFolders) {
   for (const QString& path : {home, home + "/.local", home + "/.local/share"}) {
     ASSERT_EQ(::chown(PathBytes(path).constData(), 65534, 65534), 0);
   }
-  const QByteArray old_home = qgetenv("HOME");
-  const QByteArray old_data = qgetenv("XDG_DATA_HOME");
-  const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", PathBytes(home));
+  using purgewell::testing::ScopedEnv;
+  const ScopedEnv users_home("HOME", PathBytes(home).toStdString());
   for (const bool variables : {false, true}) {
     SCOPED_TRACE(variables ? "XDG variables of the user" : "HOME of the user");
-    if (variables) {
-      qputenv("XDG_DATA_HOME", PathBytes(home + "/.local/share"));
-      qputenv("XDG_CONFIG_HOME", PathBytes(home + "/.config"));  // missing: judged by HOME
-    } else {
-      qunsetenv("XDG_DATA_HOME");
-      qunsetenv("XDG_CONFIG_HOME");
-    }
+    const auto users = [&](const QString& folder) {
+      return variables ? std::optional(PathBytes(folder).toStdString()) : std::nullopt;
+    };
+    const ScopedEnv data("XDG_DATA_HOME", users(home + "/.local/share"));
+    const ScopedEnv config("XDG_CONFIG_HOME", users(home + "/.config"));  // missing: judged by HOME
     EXPECT_FALSE(DataHome().startsWith(home)) << DataHome().toStdString();
     EXPECT_FALSE(ConfigHome().startsWith(home)) << ConfigHome().toStdString();
   }
@@ -144,9 +141,6 @@ TEST(PrivateFilesTest, RootWithAUsersHomeUsesItsOwnFolders) {
             Q(dir / "root-data") + "/Corvane/");
   EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/Corvane"));
   EXPECT_FALSE(QFileInfo::exists(home + "/corvane/Jobs"));
-  qputenv("HOME", old_home);
-  old_data.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", old_data);
-  old_config.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", old_config);
 }
 
 }  // namespace
