@@ -1,8 +1,6 @@
 // purgewell: the shredder for terminals and scripts. Drives the control in
 // synchronous mode on the main thread, which serves as the control's host.
 #include <getopt.h>
-#include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +18,11 @@
 #include <vector>
 
 #include "com_module.h"
+#include "free_space.h"
 #include "host_executor.h"
 #include "platform.h"
 #include "purgewell_ctrl.h"
+#include "signal_watch.h"
 #include "trace.h"
 #include "walk_preview.h"
 
@@ -156,62 +156,6 @@ bool ParsePasses(const char* text, int32_t& passes) {
   passes = static_cast<int32_t>(value);
   return true;
 }
-
-// Turns SIGINT, SIGTERM and SIGHUP into a cancellation of the running
-// operation. The signals are blocked in every thread (the control's workers
-// inherit the mask) and taken here, on a thread of its own, with sigtimedwait.
-class SignalWatch {
- public:
-  SignalWatch() {
-    sigemptyset(&set_);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, s);
-    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-  }
-  ~SignalWatch() { Stop(); }
-
-  // With `input` (a descriptor), its end or a failed read counts as SIGINT:
-  // the program that started this one under another user cannot signal it,
-  // but it can close the pipe, and a program that went away closes it too.
-  void Watch(purgewell::CPurgewellCtrl& control, int input = -1) {
-    thread_ = std::thread([this, &control, input] {
-      const timespec slice{0, 100 * 1000 * 1000};
-      bool input_open = input >= 0;
-      while (!stop_.load()) {
-        int s = sigtimedwait(&set_, nullptr, &slice);
-        if (s <= 0 && input_open && InputEnded(input)) {
-          input_open = false;
-          s = SIGINT;
-        }
-        if (s > 0) {
-          caught_.store(s);
-          control.CancelCurrentOperation();
-        }
-      }
-    });
-  }
-  // Ends the watch; the control must outlive the call.
-  void Stop() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-  int caught() const { return caught_.load(); }
-
- private:
-  // Whether `fd` has reached its end (or failed); what arrives is read and
-  // dropped. Never blocks.
-  static bool InputEnded(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
-    char buffer[256];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    return n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
-  }
-
-  sigset_t set_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> caught_{0};
-};
 
 // A count with thousands separators: 10,000.
 std::string Count(uint64_t n) {
@@ -482,7 +426,7 @@ int main(int argc, char** argv) {
   // A closed trace reader must not kill a half-done overwrite: writes then fail
   // with EPIPE and the trace stops.
   ::signal(SIGPIPE, SIG_IGN);
-  SignalWatch signals;  // before any thread exists, so all inherit the mask
+  purgewell::cli::SignalWatch signals;  // before any thread exists, so all inherit the mask
 
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
@@ -579,22 +523,7 @@ int main(int argc, char** argv) {
     bool ok;
     console.BeginFile({}, 0);
     if (free_space) {
-      ok = control.ClearFreeSpace(path, passes);
-      const uint64_t held = control.HeldBackBytes();
-      if (held > 0) {
-        std::fprintf(stderr,
-                     "purgewell: %s: the file system held back %llu KiB of free space from "
-                     "this wipe; it was not overwritten\n",
-                     purgewell::cli::Quoted(path).c_str(),
-                     static_cast<unsigned long long>(held / 1024));
-      }
-      if (trace) {
-        // What a reading program needs beyond the events: how the folder ended.
-        std::printf("{\"freeSpace\":%s,\"ok\":%s,\"heldBackBytes\":%llu}\n",
-                    purgewell::cli::JsonString(path).c_str(), ok ? "true" : "false",
-                    static_cast<unsigned long long>(held));
-        std::fflush(stdout);
-      }
+      ok = purgewell::cli::WipeFreeSpace(control, path, passes, trace);
     } else if (pattern) {
       ok = control.DeleteFiles(path, pattern, recursive ? -1 : 0, passes);
     } else if (recursive) {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "native_path.h"
+#include "shredder_control.h"
 #include "translation.h"
 
 namespace corvane {
@@ -24,24 +25,29 @@ QString LastErrorLine(const QString& errorOutput) {
   const QStringList lines = errorOutput.split('\n', Qt::SkipEmptyParts);
   if (lines.isEmpty()) return {};
   QString line = lines.last().trimmed();
-  if (line.startsWith("purgewell: ")) line = line.mid(11);
+  for (const QString& name : QStringList{"purgewell: ", "purgewell-free-space: "}) {
+    if (line.startsWith(name)) line = line.mid(name.size());
+  }
   return line;
 }
 
 }  // namespace
 
+QString AdministratorProgram(const QString& programFolder) {
+  return PrivateFilePath(programFolder, "purgewell-free-space");
+}
+
 std::optional<AdministratorCommand> FindAdministratorCommand(const QString& programFolder) {
   if (::geteuid() == 0) return std::nullopt;
   const QString pkexec = QStandardPaths::findExecutable("pkexec");
-  const QString program = programFolder + "/purgewell";
+  const QString program = AdministratorProgram(programFolder);
   if (pkexec.isEmpty() || !QFileInfo(program).isExecutable()) return std::nullopt;
   return AdministratorCommand{pkexec, program};
 }
 
-QStringList AdministratorArguments(const AdministratorCommand& command, const QString& folder,
+QStringList AdministratorArguments(const AdministratorCommand& command, const QString& mountPoint,
                                    int32_t passes) {
-  return {command.program,         "--free-space", "--trace", "--cancel-on-eof", "--quiet", "-n",
-          QString::number(passes), "--",           folder};
+  return {command.program, QString::number(passes), mountPoint};
 }
 
 TraceLine ReadTraceLine(const QByteArray& line) {

@@ -1,6 +1,7 @@
-// The free-space wipe as administrator: the command line program run as root
-// through pkexec (the package's polkit action app.corvane.wipe-free-space),
-// its --trace lines read as the control's events. Root may fill the space a
+// The free-space wipe as administrator: the program purgewell-free-space run
+// as root through pkexec (the package's polkit action
+// app.corvane.wipe-free-space), its trace lines read as the control's events.
+// The program takes the passes and one mount point and nothing else. Root may fill the space a
 // file system keeps for the administrator, which an ordinary user's wipe
 // cannot reach. The program cannot be signalled across users, so it runs
 // with --cancel-on-eof and a cancel closes its standard input; if Corvane
@@ -20,16 +21,19 @@ namespace corvane {
 // The two programs, by absolute path.
 struct AdministratorCommand {
   QString pkexec;
-  QString program;  // the purgewell command line
+  QString program;  // purgewell-free-space
 };
 
-// pkexec on the search path and the command line beside Corvane, for a user
-// who is not root already; nothing otherwise (the option is then not offered).
+// Where Corvane in `programFolder` has purgewell-free-space.
+QString AdministratorProgram(const QString& programFolder);
+
+// pkexec on the search path and purgewell-free-space, for a user who is not
+// root already; nothing otherwise (the option is then not offered).
 std::optional<AdministratorCommand> FindAdministratorCommand(const QString& programFolder);
 
-// The arguments pkexec gets: the program, then --free-space first (the
-// polkit action matches on it), the passes, and the folder after "--".
-QStringList AdministratorArguments(const AdministratorCommand& command, const QString& folder,
+// The arguments pkexec gets: the program, the passes and the mount point,
+// which is the whole of the program's grammar.
+QStringList AdministratorArguments(const AdministratorCommand& command, const QString& mountPoint,
                                    int32_t passes);
 
 // One trace line as the run reads it.

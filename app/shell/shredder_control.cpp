@@ -17,18 +17,19 @@ constexpr char kControlLibraryName[] = "libpurgewell.so.2";
 
 }  // namespace
 
+QString PrivateFilePath(const QString& programFolder, const QString& name) {
+  const QString beside = programFolder + "/" + name;
+  if (QFile::exists(beside)) return beside;
+  return QDir::cleanPath(programFolder + "/" + CORVANE_BIN_TO_LIBDIR + "/" + name);
+}
+
 std::unique_ptr<purgewell::CPurgewellCtrl> CreateShredderControl(
     std::shared_ptr<purgewell::HostExecutor> host, const QString& programFolder, QString* from,
     QString* refused) {
   // A portable copy keeps the library beside the program, an installed one in
   // its private library folder. Only the name with the interface's version is
   // looked for: an installed copy has no other.
-  QString library = programFolder + "/" + kControlLibraryName;
-  if (!QFile::exists(library)) {
-    library =
-        QDir::cleanPath(programFolder + "/" + CORVANE_BIN_TO_LIBDIR + "/" + kControlLibraryName);
-  }
-  const std::string beside = PathStdString(library);
+  const std::string beside = PathStdString(PrivateFilePath(programFolder, kControlLibraryName));
   purgewell::CreatedControl made =
       purgewell::CreateControlByClass(purgewell::kControlClassId, host, beside);
   if (!made.refused.empty()) {

@@ -15,6 +15,11 @@ class CPurgewellCtrl;
 
 namespace corvane {
 
+// A file of the program's own that does not live in bin/: beside the program
+// (a build or a portable copy), else in the installed copy's private library
+// folder.
+QString PrivateFilePath(const QString& programFolder, const QString& name);
+
 // `programFolder`: the folder of the program file. `from` (optional) tells
 // which library made the control, or "built in"; `refused` (optional) why a
 // registered library was not used, which is also written to standard error.

@@ -101,15 +101,20 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
       "appstreamcli",
       {"validate", "--no-net", prefix + "/share/metainfo/app.corvane.Corvane.metainfo.xml"});
   EXPECT_EQ(valid.status, 0) << valid.out.toStdString() << valid.err.toStdString();
-  // The polkit action names the installed command line, with --free-space first.
+  // The polkit action names the installed free-space program, which Corvane
+  // finds, and asks for the password every time.
+  const QString admin_program = prefix + "/" + CORVANE_PRIVATE_LIBDIR + "/purgewell-free-space";
+  EXPECT_EQ(AdministratorProgram(prefix + "/bin"), admin_program);
+  EXPECT_EQ(RunProgram(admin_program, {}, environment).status, 2);  // its libraries are found
   const auto policy =
       ReadWholeFile(prefix + "/share/polkit-1/actions/app.corvane.wipe-free-space.policy");
   ASSERT_TRUE(policy);
   EXPECT_THAT(policy->toStdString(),
               ::testing::HasSubstr(("<annotate key=\"org.freedesktop.policykit.exec.path\">" +
-                                    prefix + "/bin/purgewell</annotate>")
+                                    admin_program + "</annotate>")
                                        .toStdString()));
-  EXPECT_THAT(policy->toStdString(), ::testing::HasSubstr("<allow_active>auth_admin_keep<"));
+  EXPECT_THAT(policy->toStdString(), ::testing::Not(::testing::HasSubstr("_keep")));
+  EXPECT_THAT(policy->toStdString(), ::testing::Not(::testing::HasSubstr("exec.argv")));
   // Completions where bash, zsh and fish look for them; the bash one parses.
   for (const char* path :
        {"/share/bash-completion/completions/purgewell", "/share/zsh/vendor-completions/_purgewell",
@@ -225,8 +230,9 @@ TEST(InstallTest, TheDebianPackagesPassLintian) {
       Q(dir / "root") + "/usr/share/polkit-1/actions/app.corvane.wipe-free-space.policy");
   ASSERT_TRUE(policy);
   EXPECT_THAT(policy->toStdString(),
-              ::testing::HasSubstr(
-                  "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/bin/purgewell<"));
+              ::testing::HasSubstr(("<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/" +
+                                    QString(CORVANE_PRIVATE_LIBDIR) + "/purgewell-free-space<")
+                                       .toStdString()));
   QProcessEnvironment environment = ProgramEnvironment();
   environment.insert("XDG_CONFIG_HOME", Q(dir / "config"));
   environment.insert("XDG_DATA_HOME", Q(dir / "data"));

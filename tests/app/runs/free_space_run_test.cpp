@@ -444,11 +444,10 @@ TEST_F(AdministratorRunTest, EventsAndEndingsReachTheUsersMessages) {
     } else {
       EXPECT_EQ(Last().text, c.text.arg(drive));
     }
-    // The mount point itself, after "--", with --free-space first for the action.
+    // The whole of the program's grammar: the passes and the mount point itself.
     const auto args = ReadWholeFile(Q(dir / "args"));
     ASSERT_TRUE(args);
-    EXPECT_EQ(*args, "--free-space\n--trace\n--cancel-on-eof\n--quiet\n-n\n3\n--\n" +
-                         drive.toUtf8() + "\n");
+    EXPECT_EQ(*args, "3\n" + drive.toUtf8() + "\n");
     EXPECT_TRUE(rig.window->isVisible());
   }
 }
@@ -524,13 +523,13 @@ TEST_F(FreeSpaceRunTest, NoAdministratorNoOffer) {
   EXPECT_TRUE(hidden);
 }
 
-// As root, through the stand-in for pkexec, the real command line fills a
-// small ext4 image: the run reads its events and its ending.
+// As root, through the stand-in for pkexec, the real free-space program fills
+// a small ext4 image: the run reads its events and its ending.
 TEST_F(AdministratorRunTest, RealRunOfTheCommandLineAsRoot) {
   purgewell::testing::LoopImage image(dir, "ext4", 24);
   if (!image.ready()) GTEST_SKIP() << image.skipReason();
   const QString mount = Q(image.mountPoint());
-  program = QFileInfo(CORVANE_PROGRAM).absolutePath() + "/purgewell";
+  program = AdministratorProgram(QFileInfo(CORVANE_PROGRAM).absolutePath());
   rig.runs->drives = SystemDrives;
   rig.prompt.asked.clear();
   OnNextDialog([mount](QDialog* dialog) {
