@@ -44,7 +44,8 @@ void PrintHelp() {
       "removed without being opened; their targets are never touched.\n"
       "\n"
       "  -f, --force      make a read-only file writable for its owner first (the\n"
-      "                   files a walk would destroy, and with -r its folders, too)\n"
+      "                   files a walk would destroy, and with -r its folders, too);\n"
+      "                   a name that does not exist is no error; never ask\n"
       "  -i               ask before each FILE or FOLDER\n"
       "  -I               ask once before more than three operands, or with -r\n"
       "  -n, --passes=N   overwrite passes, 1 or more (each writes zeros, ones, random\n"
@@ -83,7 +84,9 @@ void PrintHelp() {
       "  -h, --help       show this help and exit\n"
       "  -V, --version    show the version and exit\n"
       "\n"
-      "Options come before the first name; -- ends them.\n"
+      "Options come before the first name and are never guessed: a word like an\n"
+      "option after a name, or an option that is also the name of an entry here, is\n"
+      "a usage error; write ./NAME, or put -- before the names.\n"
       "\n"
       "Exit status: 0 when everything was destroyed without an error, 1 when an error\n"
       "was reported or an operand was refused, 2 for a usage error, 128 + the signal's\n"
@@ -141,6 +144,38 @@ int UsageError(const std::string& message) {
   std::fprintf(stderr, "purgewell: %s\nTry 'purgewell --help' for more information.\n",
                message.c_str());
   return kExitUsage;
+}
+
+// `word` quoted for a message even where it holds only safe characters, as
+// coreutils quotes a name it talks about.
+std::string InQuotes(const std::string& word) {
+  const std::string quoted = purgewell::cli::Quoted(word);
+  return quoted[0] == '\'' || quoted[0] == '$' ? quoted : "'" + quoted + "'";
+}
+
+// Options are never guessed. Why the command cannot be taken as written, or
+// nothing: a word shaped like an option after the first name (without "--"
+// before the names), or an option that is also the name of an entry here, as
+// when "*" meets files named "-r" and "-f". `optionWords` are the indices of
+// the words read as options.
+std::string GuessedWord(const std::vector<int>& optionWords, char** argv,
+                        const std::vector<std::string>& operands, bool terminated) {
+  for (const int k : optionWords) {
+    struct stat st {};
+    if (::lstat(argv[k], &st) == 0) {
+      return InQuotes(argv[k]) + " is an option and also the name of an entry here; write " +
+             InQuotes(std::string("./") + argv[k]) + " for the entry, or put '--' before the names";
+    }
+  }
+  if (terminated) return {};
+  for (const std::string& name : operands) {
+    if (name.size() > 1 && name[0] == '-') {
+      return InQuotes(name) +
+             " comes after a name, where it is no option (options come first); write " +
+             InQuotes("./" + name) + " for an entry of that name, or put '--' before the names";
+    }
+  }
+  return {};
 }
 
 // More files at once gain nothing on any disk and only hold descriptors.
@@ -288,7 +323,8 @@ int main(int argc, char** argv) {
   bool force = false;
   bool zero = false;
   bool dry_run = false;
-  char ask = 0;  // 'i' before each operand, 'I' once
+  char ask = 0;                 // 'i' before each operand, 'I' once
+  bool ignore_missing = false;  // -f, as rm: a name that does not exist is no error
   const char* files0_from = nullptr;
   purgewell::WritePlan plan = purgewell::WritePlan::Fast;
   uint32_t in_flight = purgewell::kDefaultFilesInFlight;
@@ -296,14 +332,23 @@ int main(int argc, char** argv) {
   bool free_space = false;
   const char* pattern = nullptr;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, "+:fiIn:vqrp:zhV", options, nullptr)) != -1;) {
+  std::vector<bool> argument_word(static_cast<size_t>(argc) + 1, false);  // an option's value
+  for (int c; (optarg = nullptr,
+              c = getopt_long(argc, argv, "+:fiIn:vqrp:zhV", options, nullptr)) != -1;) {
+    if (optarg != nullptr && optind > 1 && optarg == argv[optind - 1]) {
+      argument_word[static_cast<size_t>(optind - 1)] = true;
+    }
     switch (c) {
+      // As in rm, the last of -f, -i and -I says whether to ask.
       case 'f':
         force = true;
+        ask = 0;
+        ignore_missing = true;
         break;
       case 'i':
       case 'I':
         ask = static_cast<char>(c);
+        ignore_missing = false;
         break;
       case 'r':
         recursive = true;
@@ -398,6 +443,15 @@ int main(int argc, char** argv) {
     return UsageError("--free-space goes with neither --recursive nor --pattern");
   }
   std::vector<std::string> operands(argv + optind, argv + argc);
+  const bool terminated = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0 &&
+                          !argument_word[static_cast<size_t>(optind - 1)];
+  std::vector<int> option_words;
+  for (int k = 1; k < optind - (terminated ? 1 : 0); ++k) {
+    if (!argument_word[static_cast<size_t>(k)]) option_words.push_back(k);
+  }
+  if (const std::string why = GuessedWord(option_words, argv, operands, terminated); !why.empty()) {
+    return UsageError(why);
+  }
   if (files0_from != nullptr) {
     if (!operands.empty()) {
       return UsageError("extra operand " + purgewell::cli::Quoted(operands.front()) +
@@ -462,6 +516,7 @@ int main(int argc, char** argv) {
     }
     struct stat st {};
     const bool found = ::lstat(path.c_str(), &st) == 0;
+    if (!found && ignore_missing && !free_space && !pattern) continue;
     if (!free_space && !pattern && !recursive && found && S_ISDIR(st.st_mode)) {
       // The control leaves a folder alone without a word; the user asked for it.
       std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n",

@@ -118,9 +118,9 @@ TEST(CliTest, RefusalsAndNamesThatLookLikeOptions) {
       {"free space of a file", "", "--free-space keep-file", 1, "keep-file: Not a directory"},
       {"a name that forges no line", "", "--pattern '*' $'miss\\nfake: done'", 1,
        "'miss'$'\\012''fake: done': No such file or directory"},
-      // Options end at the first name: "-r" after it is a file, and the folder
-      // that follows is refused as a folder, not destroyed.
-      {"options only before the first name", "touch a ./-r", "a -r keep", 1, "keep: is a folder"},
+      // Options end at the first name; "-r" after it could be either, so the
+      // whole command is refused and nothing is touched.
+      {"an option after the first name", "touch a ./-r", "a -r keep", 2, "'-r' comes after a name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,8 +141,8 @@ TEST(CliTest, RefusalsAndNamesThatLookLikeOptions) {
       EXPECT_TRUE(Exists(dir / "pipe"));
     }
     if (std::string(c.args).starts_with("a -r")) {
-      EXPECT_FALSE(Exists(dir / "a"));
-      EXPECT_FALSE(Exists(dir / "-r"));
+      EXPECT_TRUE(Exists(dir / "a"));
+      EXPECT_TRUE(Exists(dir / "-r"));
     }
   }
 }
