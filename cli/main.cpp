@@ -273,9 +273,8 @@ std::string Absolute(const std::string& path) {
     folder.resize(folder.size() * 2);
   }
   folder.resize(std::strlen(folder.c_str()));
-  std::string full = folder == "/" ? "/" + path : folder + "/" + path;
-  while (full.size() > 1 && full.back() == '/') full.pop_back();
-  return full;
+  // A trailing slash stays: "L/" names a link's target, which is refused.
+  return folder == "/" ? "/" + path : folder + "/" + path;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   bool removed = false;
   {
     WorkersLent lent(workers_, StartWorkers());
-    removed = RemoveTree(full);
+    removed = RemoveTree(full, !folder.empty() && IsSeparator(folder.back()));
   }
   if (removed) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
 }
@@ -93,7 +93,7 @@ std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
   return workers;
 }
 
-bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected) {
+bool CShredEngine::RemoveTree(const std::string& full, bool slashed) {
   // The tree is found inside its parent, opened once; the last removal is made
   // there too, so a parent swapped for a link meanwhile leads nowhere else.
   const auto [parent, base] = SplitParent(full);
@@ -113,7 +113,10 @@ bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected
     ReportEntryError(found.error, full);
     return true;
   }
-  if (found.value.type == EntryType::Symlink) return RemoveTreeThroughLink(above.get(), base, full);
+  if (found.value.type == EntryType::Symlink) {
+    RemoveOperandLink(above.get(), base, full, found.value, slashed);
+    return false;  // no folder went
+  }
   const Result<int> opened = platform_->OpenFolder(above.get(), base);
   if (!opened.ok()) {
     ReportEntryError(opened.error, full);
@@ -130,8 +133,7 @@ bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected
     ReportSystemError(err::kNotPermitted);
     return false;
   }
-  if (!self.value.SameEntry(found.value) ||
-      (expected != nullptr && !self.value.SameEntry(*expected))) {
+  if (!self.value.SameEntry(found.value)) {
     ReportEntryError(err::kReplaced, full, kReplacedText);
     return true;
   }
@@ -144,34 +146,18 @@ bool CShredEngine::RemoveTree(const std::string& full, const EntryInfo* expected
   return true;
 }
 
-bool CShredEngine::RemoveTreeThroughLink(int above, const std::string& base,
-                                         const std::string& full) {
-  // The name the user gave is resolved once, links included, as a named file's
-  // folder is; the folder it leads to goes, then the link itself, so the name
-  // given is gone. Inside the tree nothing is followed.
-  const Result<EntryInfo> link = platform_->Lookup(above, base);
-  const Result<int> anchor = platform_->OpenAnchor(full);
-  if (!link.ok() || !anchor.ok()) {
-    ReportEntryError(link.ok() ? anchor.error : link.error, full);
-    return true;
+void CShredEngine::RemoveOperandLink(int above, const std::string& base, const std::string& full,
+                                     const EntryInfo& link, bool slashed) {
+  if (slashed) {
+    ReportEntryError(err::kNotFolder, full + "/");
+    return;
   }
-  Descriptor target(*platform_, anchor.value);
-  const Result<EntryInfo> identity = platform_->Describe(target.get());
-  const Result<std::string> real = platform_->FolderPath(target.get());
-  if (!identity.ok() || !real.ok()) {
-    ReportEntryError(identity.ok() ? real.error : identity.error, full);
-    return true;
+  const Result<EntryInfo> here = platform_->Describe(above);
+  if (!here.ok()) {
+    ReportEntryError(here.error, full);
+    return;
   }
-  if (link.value.type != EntryType::Symlink) {  // swapped since it was looked at
-    ReportEntryError(err::kReplaced, full, kReplacedText);
-    return true;
-  }
-  const bool removed = RemoveTree(real.value, &identity.value);
-  if (!removed || Cancelled() || CurrentError() != 0) return removed;
-  if (StillSame(above, base, link.value, full)) {
-    if (int error = platform_->Unlink(above, base)) ReportEntryError(error, full);
-  }
-  return true;
+  ShredFoundFile(link, above, base, full, here.value.mount);
 }
 
 void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& pattern,
@@ -180,11 +166,26 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
   ErrorNumber = 0;
   NameEntries = true;
   const std::string full = FullPath(folder);
-  // The folder the user named is resolved once, links included.
-  const Result<int> anchor = platform_->OpenAnchor(full);
-  const Result<int> opened =
-      anchor.ok() ? platform_->OpenFolder(anchor.value, ".") : Result<int>::Fail(anchor.error);
-  if (anchor.ok()) (void)platform_->Close(anchor.value);
+  // The folder is found in its parent (the way there resolved once, links
+  // included); its own name is never followed.
+  const auto [parent, base] = SplitParent(full);
+  const bool whole_path = IsRootPath(full);  // the root has no parent to look in
+  const Result<int> anchor = platform_->OpenAnchor(whole_path ? full : parent);
+  if (!anchor.ok()) {
+    if (anchor.error != err::kNotFound) ReportEntryError(anchor.error, full);
+    return;
+  }
+  Descriptor above(*platform_, anchor.value);
+  const Result<EntryInfo> found =
+      whole_path ? platform_->Describe(above.get()) : platform_->Lookup(above.get(), base);
+  if (found.ok() && found.value.type == EntryType::Symlink) {
+    RemoveOperandLink(above.get(), base, full, found.value,
+                      !folder.empty() && IsSeparator(folder.back()));
+    return;
+  }
+  const Result<int> opened = found.ok()
+                                 ? platform_->OpenFolder(above.get(), whole_path ? "." : base)
+                                 : Result<int>::Fail(found.error);
   if (!opened.ok()) {
     // A folder that is not there has nothing to find; one that cannot be opened
     // may hold exactly the files asked for.
@@ -195,6 +196,10 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
   const Result<EntryInfo> self = platform_->Describe(fd.get());
   if (!self.ok()) {
     ReportEntryError(self.error, full);
+    return;
+  }
+  if (!self.value.SameEntry(found.value)) {
+    ReportEntryError(err::kReplaced, full, kReplacedText);
     return;
   }
   WorkersLent lent(workers_, StartWorkers());

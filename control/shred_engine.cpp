@@ -83,10 +83,17 @@ void CShredEngine::RunDeleteFile(const std::string& name) {
   ErrorNumber = 0;
   NameEntries = false;
   // The name is taken as given: no wildcard expansion. A name ending in a slash
-  // names a folder, never a file.
+  // names a folder, never a file; through a symbolic link it names the link's
+  // target, which is never followed.
   if (name.empty() || IsSeparator(name.back())) {
+    const std::string trimmed = TrimSeparators(name);
+    const Result<EntryInfo> link = trimmed.empty() || IsRootPath(trimmed)
+                                       ? Result<EntryInfo>::Fail(err::kNotFound)
+                                       : platform_->Lookup(kCurrentFolder, trimmed);
     const Result<EntryInfo> found = platform_->Lookup(kCurrentFolder, name);
-    if (!found.ok()) {
+    if (link.ok() && link.value.type == EntryType::Symlink) {
+      ReportSystemError(err::kNotFolder);
+    } else if (!found.ok()) {
       ReportSystemError(found.error);
     } else if (found.value.type != EntryType::Directory) {
       ReportSystemError(err::kNotFolder);

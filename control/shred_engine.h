@@ -199,12 +199,14 @@ class CShredEngine {
   // Whether `name` of `folder` is still the entry `self`; reports when not.
   bool StillSame(int folder, const std::string& name, const EntryInfo& self,
                  const std::string& path);
-  // The tree of DeleteDirectory; returns false when it was refused outright.
-  // `expected`: the folder it must turn out to be (null: whatever is there).
-  bool RemoveTree(const std::string& full, const EntryInfo* expected = nullptr);
-  // The same for a tree named through a symbolic link: the folder it leads to,
-  // then the link.
-  bool RemoveTreeThroughLink(int above, const std::string& base, const std::string& full);
+  // The tree of DeleteDirectory; returns whether a folder went. `slashed`: the
+  // name was given with a trailing separator.
+  bool RemoveTree(const std::string& full, bool slashed);
+  // A symbolic link named as a folder operation's operand, found as `base` in
+  // the open folder `above`: removed itself and never followed, as rm does;
+  // named with a trailing separator (which means its target) it is refused.
+  void RemoveOperandLink(int above, const std::string& base, const std::string& full,
+                         const EntryInfo& link, bool slashed);
   // `path` made absolute against the current folder (links are not resolved),
   // without trailing slashes.
   std::string FullPath(const std::string& path);

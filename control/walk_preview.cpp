@@ -127,24 +127,46 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
     walk.Entry(folder.get(), here.value.mount, path.substr(slash + 1), path, info.value);
     return true;
   }
-  // A folder given is resolved once, links included, as the control does.
-  const auto anchor = platform.OpenAnchor(path);
-  const auto opened =
-      anchor.ok() ? platform.OpenFolder(anchor.value, ".") : Result<int>::Fail(anchor.error);
-  if (anchor.ok()) (void)platform.Close(anchor.value);
+  // A folder given is found in its parent, as the control does: a symbolic
+  // link named so is removed itself (refused with a trailing slash), never
+  // followed.
+  const bool slashed = path.size() > 1 && IsSeparator(path.back());
+  const std::string folder = TrimSeparators(path);
+  const auto [parent, base] = SplitParent(folder);
+  const bool whole_path = IsRootPath(folder);
+  const auto anchor = platform.OpenAnchor(whole_path ? folder : parent);
+  if (!anchor.ok()) {
+    visit({Fate::Refuse, folder, 0, std::strerror(anchor.error)});
+    return false;
+  }
+  Descriptor above(platform, anchor.value);
+  const auto found =
+      whole_path ? platform.Describe(above.get()) : platform.Lookup(above.get(), base);
+  if (found.ok() && found.value.type == EntryType::Symlink) {
+    if (slashed) {
+      visit({Fate::Refuse, folder + "/", 0, std::strerror(err::kNotFolder)});
+      return false;
+    }
+    visit({Fate::RemoveEntry, folder, 0, {}});
+    return true;
+  }
+  const auto opened = !found.ok()  ? Result<int>::Fail(found.error)
+                      : whole_path ? platform.OpenFolder(above.get(), ".")
+                                   : platform.OpenFolder(above.get(), base);
   if (!opened.ok()) {
-    visit({Fate::Refuse, path, 0, std::strerror(opened.error)});
+    visit({Fate::Refuse, folder, 0, std::strerror(opened.error)});
     return false;
   }
   Descriptor fd(platform, opened.value);
   const auto self = platform.Describe(fd.get());
-  if (!self.ok()) {
-    visit({Fate::Refuse, path, 0, std::strerror(self.error)});
+  if (!self.ok() || !self.value.SameEntry(found.value)) {
+    visit({Fate::Refuse, folder, 0,
+           self.ok() ? "replaced while it was looked at" : std::strerror(self.error)});
     return false;
   }
-  const bool emptied = walk.Folder(fd.get(), path, self.value.mount);
+  const bool emptied = walk.Folder(fd.get(), folder, self.value.mount);
   if (options.operation == Operation::Tree) {
-    visit({emptied ? Fate::RemoveFolder : Fate::Leave, path, 0, {}});
+    visit({emptied ? Fate::RemoveFolder : Fate::Leave, folder, 0, {}});
   }
   return true;
 }

@@ -251,6 +251,48 @@ TEST(CliOptionsTest, ADryRunListsExactlyWhatTheRunDestroys) {
   }
 }
 
+// A link named as an operand is removed itself, whatever the mode, and its
+// target is never touched, as rm does; "L/" names the target and is refused. A
+// dry run says the same, so a link to / lists one entry, not the system.
+TEST(CliOptionsTest, ALinkNamedAsAnOperandIsRemovedAndNeverFollowed) {
+  const struct {
+    const char* args;
+    int status;
+    std::string out;  // the dry run's lines (or "")
+    std::string err;  // in stderr
+    bool linkGoes;
+  } cases[] = {
+      {"-n1 -r L", 0, "", "destroyed 1 file", true},
+      {"-n1 --pattern='*' --recursive L", 0, "", "destroyed 1 file", true},
+      {"-n1 L", 0, "", "destroyed 1 file", true},
+      {"-n1 -r L/", 1, "", "L/: Not a directory", false},
+      {"-n1 --pattern='*' L/", 1, "", "L/: Not a directory", false},
+      {"-n1 --dry-run -r L", 0, "would remove $D/L (the entry itself)\n", "", false},
+      {"-n1 --dry-run -r ROOT", 0, "would remove $D/ROOT (the entry itself)\n", "", false},
+      {"-n1 --dry-run -r L/", 0, "would refuse $D/L/: Not a directory\n", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    fs::create_directories(dir / "D/sub");
+    WriteFile(dir / "D/sub/a", "s");
+    ASSERT_EQ(::symlink("D/sub", (dir / "L").c_str()), 0);
+    ASSERT_EQ(::symlink("/", (dir / "ROOT").c_str()), 0);
+    const Outcome r = Bash(dir, std::string("$P ") + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_THAT(r.err, ::testing::HasSubstr(c.err));
+    if (!c.out.empty()) {
+      std::string expected = c.out;
+      expected.replace(expected.find("$D"), 2, dir.path());
+      EXPECT_THAT(r.out, ::testing::StartsWith(expected));
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;  // and the summary
+    }
+    EXPECT_EQ(Exists(dir / "L"), !c.linkGoes);
+    EXPECT_EQ(ReadFile(dir / "D/sub/a"), "s");
+    EXPECT_TRUE(Exists(dir / "D/sub"));
+  }
+}
+
 // --force makes an ordinary user's read-only file writable and shreds it;
 // without it the file stays. Needs root to act as another user.
 TEST(CliOptionsTest, ForceShredsAnOrdinaryUsersReadOnlyFile) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "test_support.h"
@@ -24,7 +25,7 @@ void MakeDir(const std::string& path) {
 }
 
 class FolderWalkTest : public ::testing::Test {
- protected:
+ public:  // the table of entry points calls these
   void DeleteDirectory(const std::string& folder, uint32_t passes = 1) {
     rig.engine.Passes = passes;
     rig.engine.RunDeleteDirectory(folder);
@@ -158,6 +159,7 @@ TEST_F(FolderWalkTest, CancellationEndsTheWalkAndTouchesNothingMore) {
     WriteFile(tree + "/first.bin", "1");  // the first file shredded sets the flag
     rig.engine.CancelFlag = false;
     rig.target->events.clear();
+    rig.target->raw.clear();
     rig.target->onRaise = [&](const Event&) { rig.engine.CancelFlag = true; };
     const size_t calls_before = rig.platform->calls().size();
 
@@ -323,36 +325,77 @@ TEST_F(FolderWalkTest, PatternWalkLeavesLinksAndSpecialFiles) {
   EXPECT_EQ(ReadFile(dir / "target.doc"), "target");
 }
 
-// A folder the user names through a symbolic link (~/Documents -> /data/docs)
-// is resolved once; inside it nothing is followed. DeleteDirectory destroys the
-// folder it leads to and then the link, so the name given is gone.
-TEST_F(FolderWalkTest, AFolderNamedThroughALinkIsTheFolderItLeadsTo) {
+// A symbolic link named as the operand is removed itself, never followed, as
+// rm does, by every entry point; named with a trailing slash (its target) it is
+// refused. A link on the way to the operand is followed, as everywhere.
+TEST_F(FolderWalkTest, ALinkNamedAsTheOperandIsRemovedAndItsTargetIsUntouched) {
+  const struct {
+    const char* what;
+    std::string operand;  // relative to the test's folder
+    std::function<void(FolderWalkTest&, const std::string&)> run;
+    bool linkGoes;
+  } cases[] = {
+      {"DeleteDirectory", "Documents",
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteDirectory(p); }, true},
+      {"DeleteFiles", "Documents",
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*", true); }, true},
+      {"DeleteFiles, a pattern the link does not match", "Documents",
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*.doc", false); }, true},
+      {"DeleteFile", "Documents",
+       [](FolderWalkTest& t, const std::string& p) {
+         t.rig.engine.Passes = 1;
+         t.rig.engine.RunDeleteFile(p);
+       },
+       true},
+      {"DeleteDirectory, slashed", "Documents/",
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteDirectory(p); }, false},
+      {"DeleteFiles, slashed", "Documents/",
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*", true); }, false},
+      {"DeleteFile, slashed", "Documents/",
+       [](FolderWalkTest& t, const std::string& p) {
+         t.rig.engine.Passes = 1;
+         t.rig.engine.RunDeleteFile(p);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    const std::string data = here / "data";
+    MakeDir(data);
+    MakeDir(data + "/docs");
+    WriteFile(data + "/docs/a.doc", "a");
+    ASSERT_EQ(::symlink((data + "/docs").c_str(), (here / "Documents").c_str()), 0);
+    rig.target->events.clear();
+    rig.target->raw.clear();
+    c.run(*this, here / c.operand);
+    EXPECT_EQ(ReadFile(data + "/docs/a.doc"), "a");
+    EXPECT_EQ(Exists(here / "Documents"), !c.linkGoes);
+    if (c.linkGoes) {
+      EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+      EXPECT_THAT(rig.Outcomes(), ElementsAre("FileDeleted " + here / "Documents"));
+    } else {
+      EXPECT_EQ(rig.engine.ErrorNumber, ENOTDIR);
+      EXPECT_THAT(rig.Outcomes(),
+                  ::testing::Not(::testing::Contains(::testing::StartsWith("FileDeleted"))));
+    }
+  }
+}
+
+TEST_F(FolderWalkTest, ALinkOnTheWayToTheOperandIsFollowed) {
   const std::string data = dir / "data";
   MakeDir(data);
   MakeDir(data + "/docs");
-  MakeDir(data + "/docs/sub");
   WriteFile(data + "/docs/a.doc", "a");
   WriteFile(data + "/docs/b.txt", "b");
-  WriteFile(data + "/docs/sub/c.doc", "c");
-  WriteFile(dir / "outside.doc", "outside");
-  ASSERT_EQ(::symlink((dir / "outside.doc").c_str(), (data + "/docs/sub/link.doc").c_str()), 0);
-  ASSERT_EQ(::symlink((data + "/docs").c_str(), (dir / "Documents").c_str()), 0);
-
-  DeleteFiles(dir / "Documents", "*.doc", true);
+  ASSERT_EQ(::symlink(data.c_str(), (dir / "Data").c_str()), 0);
+  DeleteFiles(dir / "Data/docs", "*.doc", false);
   EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
   EXPECT_FALSE(Exists(data + "/docs/a.doc"));
-  EXPECT_FALSE(Exists(data + "/docs/sub/c.doc"));
-  EXPECT_TRUE(Exists(data + "/docs/b.txt"));
-  EXPECT_TRUE(Exists(data + "/docs/sub/link.doc"));  // a pattern walk leaves links
-  EXPECT_TRUE(Exists(dir / "Documents"));
-
-  DeleteDirectory(dir / "Documents");
+  DeleteDirectory(dir / "Data/docs");
   EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
   EXPECT_FALSE(Exists(data + "/docs"));
-  EXPECT_FALSE(Exists(dir / "Documents"));
-  EXPECT_TRUE(Exists(data));
-  EXPECT_EQ(ReadFile(dir / "outside.doc"), "outside");  // the link inside went, not its target
-  EXPECT_THAT(rig.Outcomes(), ::testing::Contains("DirectoryDeleted " + dir / "Documents"));
+  EXPECT_TRUE(Exists(dir / "Data"));
 }
 
 }  // namespace

@@ -278,6 +278,13 @@ size_t Count(const std::vector<Heard>& heard, DISPID id) {
   return n;
 }
 
+// Dispatches every message waiting for this thread: progress reports are
+// posted, and those still queued when a synchronous call returns arrive here.
+void DrainMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
 bool AllOnThisThread(const std::vector<Heard>& heard) {
   for (const Heard& h : heard) {
     if (h.thread != GetCurrentThreadId()) return false;
@@ -338,6 +345,7 @@ void Run(const std::string& work, const std::string& drive) {
   Check(WriteFileOf(file, 300000, "PURGEWELL-MARKER"), "the test file is written");
   sink.heard.clear();
   const bool shredded = control.Method(L"DeleteFile", {Str(file), Long(3)});
+  DrainMessages();
   Check(shredded && !Exists(file), "DeleteFile returns TRUE and the file is gone");
   // The last byte first (1 of 0), then one report at the end of each 64 KiB
   // region (and a timed one when a region takes over a second) up to size - 1
@@ -441,8 +449,7 @@ void Run(const std::string& work, const std::string& drive) {
   const size_t at_return = sink.heard.size();
   const ULONGLONG until = GetTickCount64() + 30000;
   while (Count(sink.heard, 3) == 0 && GetTickCount64() < until) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    DrainMessages();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   Sleep(100);  // the worker publishes its result as it ends
@@ -707,14 +714,12 @@ void RunLifetime(const std::string& work) {
   const bool returned = control.Method(L"DeleteDirectory", {Str(tree), Long(1)});
   const ULONGLONG until = GetTickCount64() + 30000;
   while (!sink.released && GetTickCount64() < until) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    DrainMessages();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   // Whatever was queued is dropped with the control.
   for (int i = 0; i < 20; ++i) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    DrainMessages();
     Sleep(10);
   }
   Check(!returned && sink.released && sink.events_after == 0,
