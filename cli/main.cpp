@@ -1,6 +1,7 @@
 // purgewell: the shredder for terminals and scripts. Drives the control in
 // synchronous mode on the main thread, which serves as the control's host.
 #include <getopt.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,12 +257,26 @@ bool ReadNames0(const char* from, std::vector<std::string>& names, std::string& 
 }
 
 // Asks `question` on standard error; true for an answer that starts with y or Y.
-bool Confirm(const std::string& question) {
+// The whole line is taken, so a long answer never carries into the next
+// question. With `signals`, a signal while it waits is a no.
+bool Confirm(const std::string& question, const purgewell::cli::SignalWatch* signals = nullptr) {
   std::fprintf(stderr, "purgewell: %s? ", question.c_str());
   std::fflush(stderr);
-  char line[256];
-  if (std::fgets(line, sizeof line, stdin) == nullptr) return false;
-  return line[0] == 'y' || line[0] == 'Y';
+  int first = -1;
+  for (;;) {
+    if (signals != nullptr) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      while (signals->caught() == 0 && ::poll(&input, 1, 50) == 0) {
+      }
+      if (signals->caught() != 0) return false;
+    }
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+    if (first < 0) first = static_cast<unsigned char>(c);
+  }
+  return first == 'y' || first == 'Y';
 }
 
 // `path` made absolute against the current folder, lexically (links kept).
@@ -471,6 +486,10 @@ int main(int argc, char** argv) {
   if (operands.empty()) {
     return UsageError(free_space || recursive || pattern ? "no folder given" : "no file given");
   }
+  if (ask != 0 && cancel_on_eof) {
+    return UsageError(
+        "-i and -I read their answers from standard input, whose end --cancel-on-eof watches");
+  }
   if (ask == 'I' && !dry_run && (operands.size() > 3 || recursive)) {
     const std::string what = Plural(operands.size(), "operand", "operands");
     if (!Confirm("destroy " + what + (recursive ? " recursively" : ""))) return kExitOk;
@@ -531,7 +550,7 @@ int main(int argc, char** argv) {
                           name + (recursive ? " and its sub-folders" : "")
           : recursive ? "destroy folder " + name + " and everything in it"
                       : "destroy " + name;
-      if (!Confirm(question)) continue;
+      if (!Confirm(question, &signals)) continue;
     }
     if (dry_run) {
       if (free_space) {
@@ -570,10 +589,13 @@ int main(int argc, char** argv) {
     // control's own walk, looked at first.
     if (!free_space && (force || !quiet)) {
       preview.grant = force;
+      preview.stopped = [&signals] { return signals.caught() != 0; };
       purgewell::Preview(*platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
         if (p.fate == Fate::Destroy) console.ExpectSize(p.path, p.size);
       });
     }
+    // A signal meanwhile (a question, the sizing) ends the run before it starts.
+    if (signals.caught() != 0) break;
     bool ok;
     console.BeginFile({}, 0);
     if (free_space) {

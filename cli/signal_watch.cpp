@@ -42,10 +42,10 @@ void SignalWatch::Watch(CPurgewellCtrl& control, int input) {
         input_open = false;
         s = SIGINT;
       }
-      if (s > 0) {
-        caught_.store(s);
-        control.CancelCurrentOperation();
-      }
+      if (s > 0) caught_.store(s);
+      // Again at every slice: an operation the program started just as the
+      // signal came is cancelled too (a start clears earlier requests).
+      if (caught_.load() != 0) control.CancelCurrentOperation();
     }
   });
 }

@@ -124,6 +124,9 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
                         std::string pattern, bool include) {
   // One operation at a time: a second one is refused without a trace.
   if (running_.load() || destroying_) return false;
+  // A cancel asked for before this point belonged to no operation; one asked
+  // for from here on ends this one.
+  engine_.CancelFlag.store(false);
 
   // A negative count would be an endless overwrite as an unsigned number.
   if (passes < 0) {
@@ -161,7 +164,6 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
     std::lock_guard lock(sink_mutex_);
     sink_ = std::move(sink);
   }
-  engine_.CancelFlag.store(false);
 
   ShredThreadParams params{operation, std::move(argument), asynchronous_, include,
                            std::move(pattern)};

@@ -54,6 +54,7 @@ class Walk {
     }
     bool all_go = true;
     for (const std::string& name : names.value) {
+      if (Stopped()) return false;
       const std::string path = JoinPath(folder, name);
       const auto info = platform_.Lookup(fd, name);
       if (!info.ok() || info.value.type == EntryType::Directory) continue;
@@ -65,6 +66,7 @@ class Walk {
       all_go = Entry(fd, mount, name, path, info.value) && all_go;
     }
     for (const std::string& name : names.value) {
+      if (Stopped()) return false;
       const std::string path = JoinPath(folder, name);
       const auto info = platform_.Lookup(fd, name);
       if (!info.ok() || info.value.type != EntryType::Directory) continue;
@@ -89,6 +91,7 @@ class Walk {
         (void)GrantOwnerWrite(platform_, fd, mount, name, true);
       }
       const bool emptied = Folder(open_sub.get(), path, mount);
+      if (Stopped()) return false;
       if (tree && emptied) {
         visit_({Fate::RemoveFolder, path, 0, {}});
       } else {
@@ -100,6 +103,8 @@ class Walk {
   }
 
  private:
+  bool Stopped() const { return options_.stopped && options_.stopped(); }
+
   Platform& platform_;
   const PreviewOptions& options_;
   const std::function<void(const Planned&)>& visit_;
@@ -165,7 +170,7 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
     return false;
   }
   const bool emptied = walk.Folder(fd.get(), folder, self.value.mount);
-  if (options.operation == Operation::Tree) {
+  if (options.operation == Operation::Tree && !(options.stopped && options.stopped())) {
     visit({emptied ? Fate::RemoveFolder : Fate::Leave, folder, 0, {}});
   }
   return true;

@@ -38,6 +38,9 @@ struct PreviewOptions {
   bool subfolders = false;  // Operation::Pattern: the sub-folders too
   bool force = false;       // read-only files count as destroyed
   bool grant = false;       // ... and are given their owner's write permission now
+  // Asked before each entry: once it says true, the walk ends there (a signal
+  // while a large tree is looked at).
+  std::function<bool()> stopped;
 };
 
 // Visits every entry the operation on `path` (absolute) would meet, in the

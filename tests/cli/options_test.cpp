@@ -202,6 +202,30 @@ TEST(CliOptionsTest, QuestionsAnsweredOnStandardInput) {
   r = Bash(dir, "$P -I -rn1 tree", "Y\n");
   EXPECT_THAT(r.err, ::testing::HasSubstr("destroy 1 operand recursively?"));
   EXPECT_FALSE(Exists(dir / "tree"));
+
+  // A long answer is one answer: what follows its first 255 bytes is no
+  // answer to the next question.
+  WriteFile(dir / "a", "a");
+  WriteFile(dir / "b", "b");
+  r = Bash(dir, "$P -i -n1 a b", "n" + std::string(400, 'y') + "\nn\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Exists(dir / "a"));
+  EXPECT_TRUE(Exists(dir / "b"));
+}
+
+// Ctrl-C at a question ends the run there: a "y" typed afterwards destroys
+// nothing, and the status says the signal.
+TEST(CliOptionsTest, ASignalAtAQuestionEndsTheRun) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  const Outcome r = Bash(dir, R"(mkfifo answers; exec 3<>answers
+$P -i -n1 a <answers 2>asked & pid=$!
+until grep -q '?' asked; do sleep 0.01; done
+kill -INT $pid
+echo y >&3
+wait $pid; echo "status $?")");
+  EXPECT_EQ(r.out, "status 130\n") << ReadFile(dir / "asked");
+  EXPECT_TRUE(Exists(dir / "a"));
 }
 
 // A dry run changes nothing, and what it says would go is exactly what the

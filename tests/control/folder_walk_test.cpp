@@ -12,6 +12,7 @@
 #include <set>
 
 #include "test_support.h"
+#include "walk_preview.h"
 
 namespace purgewell::testing {
 namespace {
@@ -396,6 +397,27 @@ TEST_F(FolderWalkTest, ALinkOnTheWayToTheOperandIsFollowed) {
   EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
   EXPECT_FALSE(Exists(data + "/docs"));
   EXPECT_TRUE(Exists(dir / "Data"));
+}
+
+// A look at a tree that is told to stop (a signal while a large tree is sized)
+// ends at once: nothing after the moment it was told.
+TEST_F(FolderWalkTest, APreviewToldToStopEndsThere) {
+  MakeDir(dir / "tree");
+  for (int d = 0; d < 5; ++d) {
+    MakeDir(dir / ("tree/" + std::to_string(d)));
+    for (int f = 0; f < 20; ++f)
+      WriteFile(dir / ("tree/" + std::to_string(d) + "/" + std::to_string(f)), "x");
+  }
+  PreviewOptions options;
+  options.operation = Operation::Tree;
+  size_t seen = 0;
+  bool stop = false;
+  options.stopped = [&stop] { return stop; };
+  Preview(*MakeSystemPlatform(), dir / "tree", options, [&](const Planned&) {
+    if (++seen == 7) stop = true;
+  });
+  EXPECT_EQ(seen, 7u);
+  EXPECT_EQ(ListNames(dir / "tree").size(), 5u);  // and a preview changes nothing
 }
 
 }  // namespace
