@@ -40,6 +40,28 @@ size_t Utf8Length(const unsigned char* p, size_t n) {
   return length;
 }
 
+// The code point of the well-formed sequence of `length` bytes at `p`.
+uint32_t CodePoint(const unsigned char* p, size_t length) {
+  if (length == 1) return p[0];
+  uint32_t code = p[0] & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) code = (code << 6) | (p[i] & 0x3F);
+  return code;
+}
+
+// The length of the character at `p` when a terminal shows it as text, or 0
+// for what must be escaped: C0 and C1 controls, DEL, bytes that are no UTF-8,
+// and the characters that reorder or break a line (bidirectional embeddings,
+// overrides, isolates and marks, line and paragraph separators).
+size_t TextLength(const unsigned char* p, size_t n) {
+  const size_t length = Utf8Length(p, n);
+  if (length == 0) return 0;
+  const uint32_t code = CodePoint(p, length);
+  const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x061C ||
+                       code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                       (code >= 0x2066 && code <= 0x2069);
+  return control ? 0 : length;
+}
+
 }  // namespace
 
 std::string Quoted(const std::string& name) {
@@ -48,24 +70,25 @@ std::string Quoted(const std::string& name) {
                                           "0123456789-_./+,:@%=^~") == std::string::npos;
   if (plain) return name;
   std::string out = "'";
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    // Text in UTF-8 stays as it is; a byte that is not part of it is escaped.
-    const size_t valid =
-        c >= 0x80
-            ? Utf8Length(reinterpret_cast<const unsigned char*>(name.data()) + i, name.size() - i)
-            : 0;
-    if (valid > 0) {
-      out.append(name, i, valid);
-      i += valid - 1;
-    } else if (c == '\'') {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  for (size_t i = 0; i < name.size();) {
+    // Text stays as it is; a control character's bytes, and bytes that are not
+    // UTF-8, are escaped one by one.
+    const size_t text = TextLength(bytes + i, name.size() - i);
+    const size_t escaped_bytes =
+        text > 0 ? 0 : std::max<size_t>(Utf8Length(bytes + i, name.size() - i), 1);
+    if (name[i] == '\'') {
       out += "'\\''";
-    } else if (c < 0x20 || c >= 0x7f) {
-      char escaped[16];
-      std::snprintf(escaped, sizeof escaped, "'$'\\%03o''", c);
-      out += escaped;
+      ++i;
+    } else if (text > 0) {
+      out.append(name, i, text);
+      i += text;
     } else {
-      out += static_cast<char>(c);
+      for (size_t k = 0; k < escaped_bytes; ++k, ++i) {
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, "'$'\\%03o''", bytes[i]);
+        out += escaped;
+      }
     }
   }
   return out + "'";
@@ -73,13 +96,18 @@ std::string Quoted(const std::string& name) {
 
 std::string Printable(const std::string& text) {
   std::string out;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t length = TextLength(bytes + i, text.size() - i)) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    const size_t escaped_bytes = std::max<size_t>(Utf8Length(bytes + i, text.size() - i), 1);
+    for (size_t k = 0; k < escaped_bytes; ++k, ++i) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+      std::snprintf(escaped, sizeof escaped, "\\%03o", bytes[i]);
       out += escaped;
-    } else {
-      out += static_cast<char>(c);
     }
   }
   return out;

@@ -200,6 +200,7 @@ EditFolderDialog::EditFolderDialog(QWidget* owner, Prompt& prompt, const QString
   auto* label1 = new QLabel(Tr("Folder:"), this);
   label1->setObjectName("Label1");
   auto* shown = new QLabel(folder, this);
+  shown->setTextFormat(Qt::PlainText);
   shown->setObjectName("lblFolder");
   auto* label2 = new QLabel(Tr("File Mask:"), this);
   label2->setObjectName("Label2");

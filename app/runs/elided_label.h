@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace corvane {
 
@@ -26,7 +27,8 @@ class ElidedLabel final : public QLabel {
     const QString shown = shownText();
     style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
-    const QString tip = shown == text() ? QString() : text();
+    // A tooltip would take a name holding tags as markup: it gets the text escaped.
+    const QString tip = shown == text() ? QString() : Qt::convertFromPlainText(text());
     if (toolTip() != tip) setToolTip(tip);
   }
 };

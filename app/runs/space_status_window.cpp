@@ -30,6 +30,7 @@ SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOpera
   bar_->setAccessibleName(Tr("Free space wiped"));
   bar_->SetPlain(plainBars);
   status_ = new QLabel(Tr("Preparing free space wipe operation..."), frame);
+  status_->setTextFormat(Qt::PlainText);  // it names the drive
   status_->setObjectName("lblStatus");
   status_->setWordWrap(true);
   status_->setMinimumWidth(420);

@@ -158,6 +158,7 @@ QAction* CommandBars::AddBarTool(const QString& name, const QString& caption, co
 
 QLabel* CommandBars::AddPane(const QString& name, const QString& text) {
   auto* pane = new QLabel(text);
+  pane->setTextFormat(Qt::PlainText);  // a job's name is text, never markup
   pane->setObjectName(name);
   pane->setMinimumWidth(120);
   window_->statusBar()->addWidget(pane, name == "Static2" ? 1 : 0);

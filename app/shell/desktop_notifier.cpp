@@ -14,17 +14,21 @@ QDBusConnection NamedOrSessionBus(const QString& name) {
 SessionBusNotifier::SessionBusNotifier(QString connectionName)
     : connection_name_(std::move(connectionName)) {}
 
-void SessionBusNotifier::Notify(const QString& body) {
-  const QDBusConnection bus = NamedOrSessionBus(connection_name_);
-  if (!bus.isConnected()) return;
+QDBusMessage NoticeMessage(const QString& body) {
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
                                                      "/org/freedesktop/Notifications",
                                                      "org.freedesktop.Notifications", "Notify");
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout
-  call << QString("Corvane") << 0u << QString("corvane") << QString("Corvane") << body
-       << QStringList() << QVariantMap() << -1;
+  call << QString("Corvane") << 0u << QString("corvane") << QString("Corvane")
+       << body.toHtmlEscaped() << QStringList() << QVariantMap() << -1;
+  return call;
+}
+
+void SessionBusNotifier::Notify(const QString& body) {
+  const QDBusConnection bus = NamedOrSessionBus(connection_name_);
+  if (!bus.isConnected()) return;
   // Sent without waiting: where no service answers, the bus's error is dropped.
-  (void)bus.send(call);
+  (void)bus.send(NoticeMessage(body));
 }
 
 bool UserIsElsewhere() {

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 
 namespace corvane {
 
 // The connection named `name` (one a test made), or the session bus when empty.
 QDBusConnection NamedOrSessionBus(const QString& name);
+
+// The Notify call for `body`, with the program's name as its summary. The body
+// is escaped: a notification service may read it as markup, and it can hold
+// names.
+QDBusMessage NoticeMessage(const QString& body);
 
 class DesktopNotifier {
  public:

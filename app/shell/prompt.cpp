@@ -43,6 +43,8 @@ PromptAnswer MessageBoxPrompt::Ask(QWidget* owner, const QString& title, const Q
   SetFixedBorder(&box);
   box.setWindowTitle(title);
   // Paragraphs are separated by CR LF CR LF in the texts; the box wants LF.
+  // The texts carry names (files, drives, jobs), which are text, never markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString(text).replace("\r\n", "\n"));
   switch (icon) {
     case PromptIcon::None:

@@ -53,9 +53,30 @@ TEST(QuotedTest, NamesInMessages) {
       {"caf\xc3\xa9", "'caf\xc3\xa9'"},
       {"bad\xff", "'bad'$'\\377'''"},
       {"", "''"},
+      // C1 controls (CSI as a character and as a raw byte), DEL, and characters
+      // that reorder the line (a right-to-left override) are escaped too.
+      {"a\xc2\x9b"
+       "2J",
+       "'a'$'\\302'''$'\\233''2J'"},
+      {"a\x9b"
+       "2J",
+       "'a'$'\\233''2J'"},
+      {"a\x7f", "'a'$'\\177'''"},
+      {"exe.\xe2\x80\xaetxt", "'exe.'$'\\342'''$'\\200'''$'\\256''txt'"},
   };
   for (const auto& [name, quoted] : cases) EXPECT_EQ(Quoted(name), quoted) << name;
-  EXPECT_EQ(Printable("x\ny\033z"), "x\\012y\\033z");
+  const std::pair<std::string, std::string> texts[] = {
+      {"x\ny\033z", "x\\012y\\033z"},
+      {"caf\xc3\xa9: gone", "caf\xc3\xa9: gone"},
+      {"csi\xc2\x9b"
+       "1m and \x9b"
+       "1m",
+       "csi\\302\\233"
+       "1m and \\233"
+       "1m"},
+      {"\xe2\x81\xa6isolate", "\\342\\201\\246isolate"},
+  };
+  for (const auto& [text, printable] : texts) EXPECT_EQ(Printable(text), printable) << text;
 }
 
 TEST(Unwrap32Test, WidensCountsPastFourGibibytes) {

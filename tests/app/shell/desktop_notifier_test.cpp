@@ -70,12 +70,9 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
   ASSERT_TRUE(Eventually([&] { return !service.calls().isEmpty(); }));
   // A call the service answers after the notice: had the first notice been
   // kept and handed on once the service came, it would be here by now.
-  QDBusMessage marker = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
-                                                       "/org/freedesktop/Notifications",
-                                                       "org.freedesktop.Notifications", "Notify");
-  marker << QString("test") << 0u << QString() << QString("test") << QString("marker")
-         << QStringList() << QVariantMap() << -1;
-  QDBusPendingCall answered = client.asyncCall(marker);  // the service answers on this thread
+  // It carries a name with markup in it, which reaches the service escaped.
+  // The service answers on this thread.
+  QDBusPendingCall answered = client.asyncCall(NoticeMessage("<b>a.txt</b> & more"));
   ASSERT_TRUE(Eventually([&] { return answered.isFinished(); }));
   ASSERT_FALSE(answered.isError()) << answered.error().message().toStdString();
   const QList<QVariantList> calls = service.calls();
@@ -86,7 +83,7 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
   EXPECT_EQ(args[3].toString(), "Corvane");                              // summary
   EXPECT_EQ(args[4].toString(), "The wipe operation is now complete.");  // body
   EXPECT_EQ(args[7].toInt(), -1);                                        // the server's own timeout
-  EXPECT_EQ(calls.back().value(4).toString(), "marker");
+  EXPECT_EQ(calls.back().value(4).toString(), "&lt;b&gt;a.txt&lt;/b&gt; &amp; more");
   desktop.unregisterObject("/org/freedesktop/Notifications");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,6 +41,31 @@ TEST(MessageBoxPromptTest, EnterAnswersWithTheDefaultButton) {
     EXPECT_EQ(answer, c.defaultAnswer) << static_cast<int>(c.defaultAnswer);
     EXPECT_FALSE(default_text.isEmpty());
   }
+}
+
+// A name in a message is text: tags in a folder's name show as they are,
+// never as bold type or a link.
+TEST(MessageBoxPromptTest, NamesShowAsTextNeverAsMarkup) {
+  MessageBoxPrompt prompt;
+  const QString name = "/media/<b>BIG</b> <a href=\"x\">stick</a> &amp;";
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  OnNextDialog([&](QDialog* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box != nullptr) {
+      format = box->textFormat();
+      for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text().contains("BIG") && label->textFormat() == Qt::PlainText) {
+          shown = label->text();
+        }
+      }
+    }
+    dialog->reject();
+  });
+  prompt.Ask(nullptr, "Wipe Free Space", "Wipe " + name + "?", PromptIcon::Question,
+             PromptButtons::YesNo, PromptAnswer::No);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown, "Wipe " + name + "?");
 }
 
 TEST(ScriptedPromptTest, DialogsAnswerInOrderAndCancelWhenNothingIsScripted) {
