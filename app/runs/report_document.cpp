@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "product_logo.h"
+#include "quoted_lines.h"
 #include "translation.h"
 
 namespace corvane {
@@ -72,7 +73,10 @@ void WalkLines(const ReportDocument& document, OnLine onLine, OnHeading onHeadin
 }  // namespace
 
 ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const QImage& logo) {
-  const QString job = report.jobName.isEmpty() ? QString(kUntitledJob) : report.jobName;
+  // Names are shown as text on one line each: a control character in a name
+  // is written out, never obeyed.
+  const QString job =
+      VisibleText(report.jobName.isEmpty() ? QString(kUntitledJob) : report.jobName);
   ReportDocument document;
   document.title = Tr("Corvane Report - %1").arg(job);
   document.fontSize = fontSize;
@@ -82,7 +86,7 @@ ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const
   };
   document.blocks.push_back({ReportBlock::Kind::Logo, {}, false, 0});
   text("\r\n\r\n\r\n");
-  text(Tr("Corvane Report - %1 - %2").arg(job, report.runTime) + "\r\n", true);
+  text(Tr("Corvane Report - %1 - %2").arg(job, VisibleText(report.runTime)) + "\r\n", true);
   struct Section {
     QString heading;
     QRgb fill;
@@ -101,7 +105,7 @@ ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const
     document.blocks.push_back({ReportBlock::Kind::Heading, section.heading, true, section.fill});
     if (!section.entries.isEmpty()) {
       text("\n");
-      for (const QString& entry : section.entries) text(entry + "\n");
+      for (const QString& entry : section.entries) text(VisibleText(entry) + "\n");
       text("\r\n");
     } else {
       text(QString("\r\n") + section.empty + "\r\n");

@@ -37,6 +37,16 @@ TEST(ReportDataTest, FileIsWrittenByteForByte) {
       {"a path with a comma",
        {"J", "t", {}, {"/data/a, b.txt"}, {}},
        "\"J\"\r\n\"t\"\r\n\"[FOLDERS]\"\r\n\"[FILES]\"\r\n\"/data/a, b.txt\"\r\n\"[ERRORS]\"\r\n"},
+      {"names that would split or end a line are escaped, and read back exactly",
+       {"J",
+        "t",
+        {"/d/x\r\n\"[FILES]\"\r\n\"/etc/never-listed"},
+        {"/d/q\"uote\\back\x7f\x01"},
+        {"/d/x\r\n[ERRORS]: Permission denied"}},
+       "\"J\"\r\n\"t\"\r\n\"[FOLDERS]\"\r\n"
+       "\"/d/x\\015\\012\\042[FILES]\\042\\015\\012\\042/etc/never-listed\"\r\n"
+       "\"[FILES]\"\r\n\"/d/q\\042uote\\134back\\177\\001\"\r\n"
+       "\"[ERRORS]\"\r\n\"/d/x\\015\\012[ERRORS]: Permission denied\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

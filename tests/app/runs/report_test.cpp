@@ -17,6 +17,7 @@
 #include "app_test_support.h"
 #include "data_files.h"
 #include "job_rows.h"
+#include "quoted_lines.h"
 #include "report_data.h"
 #include "report_document.h"
 #include "report_window.h"
@@ -85,13 +86,28 @@ TEST(ReportDocumentTest, SectionsAndPagesAsTheLoadStepsBuildThem) {
         "line:No individual files were included in current operation.",
         "bar:#ff0000:Errors During Operation:", "line:", "line:/data/f - Input/output error",
         QString("line:") + kCancelLine, "line:"}},
+      {"names holding line breaks and controls stay one line each",
+       {"Job\r\nFake",
+        "T3",
+        {},
+        {"/d/x\r\n/etc/never-listed",
+         "/d/\xe2\x80\xae"
+         "cod.exe"},
+        {}},
+       {"line:", "line:", "line:", "bold:Corvane Report - Job\\015\\012Fake - T3",
+        "bar:#0000ff:Folders Included In Operation:", "line:",
+        "line:No folders were included in current operation.",
+        "bar:#0000ff:Individual Files Included In Operation:", "line:",
+        "line:/d/x\\015\\012/etc/never-listed", "line:/d/\\342\\200\\256cod.exe",
+        "line:", "bar:#ff0000:Errors During Operation:", "line:",
+        "line:No errors were encountered in current operation."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ReportDocument document = BuildReportDocument(c.report, 10, ReportLogo());
     const std::vector<QStringList> pages = PageTexts(document, pdf);
     ASSERT_EQ(pages.size(), 1u);
-    const QString job = c.report.jobName.isEmpty() ? "Untitled Job" : c.report.jobName;
+    const QString job = c.report.jobName.isEmpty() ? "Untitled Job" : VisibleText(c.report.jobName);
     EXPECT_EQ(pages[0][0], "header:Corvane Report - " + job + "|1");
     EXPECT_EQ(pages[0][1], "logo");
     EXPECT_EQ(pages[0].mid(2), c.firstPage);
