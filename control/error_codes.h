@@ -31,6 +31,7 @@ inline constexpr int kHardLinks = ERROR_TOO_MANY_LINKS;
 inline constexpr int kNoMemory = ERROR_NOT_ENOUGH_MEMORY;
 inline constexpr int kTryAgain = ERROR_NO_SYSTEM_RESOURCES;
 inline constexpr int kInternal = ERROR_INTERNAL_ERROR;
+inline constexpr int kChanged = ERROR_BUSY;
 #else
 inline constexpr int kNotFound = ENOENT;
 inline constexpr int kExists = EEXIST;
@@ -51,6 +52,7 @@ inline constexpr int kHardLinks = EMLINK;
 inline constexpr int kNoMemory = ENOMEM;
 inline constexpr int kTryAgain = EAGAIN;
 inline constexpr int kInternal = ENOTRECOVERABLE;
+inline constexpr int kChanged = EBUSY;
 #endif
 
 }  // namespace purgewell::err

@@ -258,6 +258,20 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     }
   }
 
+  // Changed meanwhile? Data another program added (or a hole it filled) was not
+  // in the ranges overwritten, and a name made meanwhile would outlive the
+  // unlink: such a file is kept and said to be so.
+  const Result<EntryInfo> now = platform_->Describe(fd.get());
+  if (!now.ok()) return ReportEntryError(now.error, path);
+  if (now.value.size != size ||
+      (sparse && platform_->DataRanges(fd.get(), now.value.size) != ranges)) {
+    (void)fd.Close();
+    return ReportEntryError(err::kChanged, path, kGrewText);
+  }
+  if (now.value.links > 1) {
+    (void)fd.Close();
+    return ReportEntryError(err::kHardLinks, path, kGainedNameText);
+  }
   if (int error = fd.Close()) {
     // The data may not all have reached the disk: keep the file for another try.
     ReportEntryError(error, path);

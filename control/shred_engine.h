@@ -33,6 +33,12 @@ inline constexpr const char* kOtherMountText =
 inline constexpr const char* kHardLinkText =
     "Other names (hard links) still point to this file's data, so it was kept as it is: not "
     "overwritten, renamed or deleted.";
+inline constexpr const char* kGrewText =
+    "Another program wrote to this file while it was being shredded: it was kept under its "
+    "name, partly overwritten, since what was added may not have been overwritten.";
+inline constexpr const char* kGainedNameText =
+    "Another name (a hard link) was made for this file while it was being shredded: its data "
+    "was overwritten, and it was kept under its names.";
 inline constexpr const char* kReplacedText =
     "This entry was replaced while it was being shredded; what is now under its name was left "
     "alone.";

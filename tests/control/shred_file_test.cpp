@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 
 #include "shred_engine.h"
 #include "test_support.h"
@@ -439,6 +441,44 @@ TEST_F(ShredFileTest, DeletedUnderItsOwnNameOnlyWhenItIsGone) {
     const bool said = engine.ErrorText.find(kNoScrambleText) != std::string::npos;
     EXPECT_EQ(said, c.gone) << engine.ErrorText;
     EXPECT_EQ(engine.ErrorNumber, c.gone ? EPERM : EACCES);
+  }
+}
+
+// Another program that writes to the file or gives it another name while it is
+// shredded: the file is kept under its name and the error says why, so nothing
+// added meanwhile and no new name outlives a reported success.
+TEST_F(ShredFileTest, AFileChangedMeanwhileIsKeptAndReported) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;
+    int error;
+  } cases[] = {
+      {"data appended",
+       [](const std::string& path) { std::ofstream(path, std::ios::app) << "new"; }, EBUSY},
+      {"a hole filled past the end",
+       [](const std::string& path) {
+         std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+         out.seekp(200000);
+         out << "far";
+       },
+       EBUSY},
+      {"a hard link made",
+       [](const std::string& path) {
+         ASSERT_EQ(::link(path.c_str(), (path + ".other").c_str()), 0);
+       },
+       EMLINK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeFile(std::string("changed-") + c.what, 100000);
+    EngineRig local;
+    local.platform->hookWriteNumber = 1;  // another program, after the first write
+    local.platform->hook = [&] { c.meanwhile(path); };
+    local.engine.Passes = 1;
+    local.engine.RunDeleteFile(path);
+    EXPECT_EQ(local.engine.ErrorNumber, c.error) << local.engine.ErrorText;
+    EXPECT_TRUE(Exists(path));  // under its own name: no rename was made
+    EXPECT_FALSE(local.platform->Called("rename"));
   }
 }
 
