@@ -585,14 +585,12 @@ int main(int argc, char** argv) {
       });
       continue;
     }
-    // Sizes for the summary (and, with -f, read-only files made writable): the
-    // control's own walk, looked at first.
-    if (!free_space && (force || !quiet)) {
-      preview.grant = force;
+    // With -f, the read-only files the control will destroy are made writable
+    // first, found by the control's own walk.
+    if (!free_space && force) {
+      preview.grant = true;
       preview.stopped = [&signals] { return signals.caught() != 0; };
-      purgewell::Preview(*platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
-        if (p.fate == Fate::Destroy) console.ExpectSize(p.path, p.size);
-      });
+      purgewell::Preview(*platform, Absolute(path), preview, [](const purgewell::Planned&) {});
     }
     // A signal meanwhile (a question, the sizing) ends the run before it starts.
     if (signals.caught() != 0) break;
@@ -605,8 +603,6 @@ int main(int argc, char** argv) {
     } else if (recursive) {
       ok = control.DeleteDirectory(path, passes);
     } else {
-      // The control names a file by the path given; the summary knows it by that too.
-      if (found) console.ExpectSize(path, static_cast<uint64_t>(st.st_size));
       console.BeginFile(path, found ? static_cast<uint64_t>(st.st_size) : 0);
       ok = control.DeleteFile(path, passes);
     }
@@ -615,6 +611,7 @@ int main(int argc, char** argv) {
   }
   signals.Stop();
   if (const int caught = signals.caught()) {
+    // Only the files a stop left partly written: others were said as they failed.
     for (const std::string& kept : console.Kept()) {
       std::fprintf(stderr, "purgewell: partly overwritten, kept under its name: %s\n",
                    purgewell::cli::Quoted(kept).c_str());

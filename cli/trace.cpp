@@ -220,7 +220,6 @@ void ConsoleEvents::BeginFile(const std::string& path, uint64_t size) {
   finished_.clear();
   size_ = size;
   done_ = 0;
-  failed_ = false;
 }
 
 void ConsoleEvents::FinishLine() {
@@ -242,6 +241,19 @@ void ConsoleEvents::Invoke(int32_t eventId, const std::vector<Variant>& args) {
     figures.second = static_cast<uint32_t>(args[3].number);
   }
   InvokeFull(eventId, args, figures);
+}
+
+void ConsoleEvents::OnFileOutcome(const FileOutcome& outcome) {
+  using Fate = FileOutcome::Fate;
+  if (outcome.fate == Fate::Destroyed) {
+    ++tally_.files;
+    tally_.bytes += outcome.bytes;
+  }
+  if (outcome.fate == Fate::KeptPartly) kept_.push_back(outcome.path);
+  if (progress_) {
+    std::fprintf(progress_, "%s: %s\n", outcome.fate == Fate::Destroyed ? "done" : "failed",
+                 Quoted(outcome.path).c_str());
+  }
 }
 
 void ConsoleEvents::Trace(const std::string& line) {
@@ -276,7 +288,6 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       FinishLine();
       failed_ = true;
       ++tally_.errors;
-      if (args.size() == 2 && args[0].number == ECANCELED) cancelled_ = true;
       if (errors_ && args.size() == 2) {
         // Texts of walks and free space name their entry already.
         const std::string where = named_ || file_.empty() ? "" : Quoted(file_) + ": ";
@@ -305,24 +316,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       break;
     case EVENTID_ONFILEDELETED:
       FinishLine();
-      if (args.size() != 1) break;
-      finished_ = args[0].text;
-      if (cancelled_) {
-        struct stat st {};
-        if (::lstat(args[0].text.c_str(), &st) == 0) kept_.push_back(args[0].text);
-      }
-      if (progress_) {
-        std::fprintf(progress_, "%s: %s\n", failed_ ? "failed" : "done",
-                     Quoted(args[0].text).c_str());
-      }
-      if (!failed_) {
-        ++tally_.files;
-        if (const auto known = sizes_.find(args[0].text); known != sizes_.end()) {
-          tally_.bytes += known->second;
-        }
-      }
-      failed_ = false;
-      cancelled_ = false;
+      if (args.size() == 1) finished_ = args[0].text;
       break;
     default:
       break;

@@ -45,15 +45,18 @@ class ConsoleEvents final : public PurgewellEvents {
   void Invoke(int32_t eventId, const std::vector<Variant>& args) override;
   void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
                   const FullFigures& figures) override;
+  // Counts, -v's lines and the files kept partly overwritten come from here.
+  void OnFileOutcome(const FileOutcome& outcome) override;
 
   // Whether the control's error texts name their entry (walks, free space), so
   // the lines need no file in front.
   void SetTextsNameEntries(bool named) { named_ = named; }
-  // Files an interrupted operation left partly overwritten under their names.
+  // Files left partly overwritten under their names.
   const std::vector<std::string>& Kept() const { return kept_; }
 
-  // What the operations so far destroyed: files and folders that went without
-  // an error, the files' bytes, and the errors reported.
+  // What the operations so far destroyed: files (and other entries) that went
+  // without an error and their bytes, as the control's outcomes say; folders
+  // that went without an error; and the errors reported.
   struct Tally {
     uint64_t files = 0;
     uint64_t folders = 0;
@@ -61,8 +64,6 @@ class ConsoleEvents final : public PurgewellEvents {
     uint64_t errors = 0;
   };
   const Tally& tally() const { return tally_; }
-  // The length of a file an operation will destroy, counted when it goes.
-  void ExpectSize(const std::string& path, uint64_t size) { sizes_[path] = size; }
 
   // The file the next operation shreds and its size, for the percentage.
   void BeginFile(const std::string& path, uint64_t size);
@@ -80,11 +81,9 @@ class ConsoleEvents final : public PurgewellEvents {
   // Progress that was queued arrives after its file's end; it is not shown.
   std::string finished_;
   bool named_ = false;
-  bool failed_ = false;     // an error since the last file or folder ended
-  bool cancelled_ = false;  // ... and it was the cancellation
+  bool failed_ = false;  // an error since the last folder ended
   std::vector<std::string> kept_;
   Tally tally_;
-  std::unordered_map<std::string, uint64_t> sizes_;
 
   void Trace(const std::string& line);
 };

@@ -275,9 +275,13 @@ void ControlCore::Deliver(const Notification& n) {
     case Notification::Kind::Error:
       Fire(EVENTID_ONERROR, {Variant::Long(n.n1), Variant::Text(n.text)});
       break;
-    case Notification::Kind::FileDeleted:
+    case Notification::Kind::FileDeleted: {
       Fire(EVENTID_ONFILEDELETED, {Variant::Text(n.text)});
+      const FileOutcome outcome{n.text, static_cast<FileOutcome::Fate>(n.n1), n.n2, n.detail,
+                                n.wide1};
+      ForEachAdvised([&](PurgewellEvents& sink) { sink.OnFileOutcome(outcome); });
       break;
+    }
     case Notification::Kind::DirectoryDeleted:
       Fire(EVENTID_ONDIRECTORYDELETED, {Variant::Text(n.text)});
       break;
@@ -290,6 +294,10 @@ void ControlCore::Deliver(const Notification& n) {
 }
 
 void ControlCore::Fire(int32_t eventId, std::vector<Variant> args, FullFigures figures) {
+  ForEachAdvised([&](PurgewellEvents& sink) { sink.InvokeFull(eventId, args, figures); });
+}
+
+void ControlCore::ForEachAdvised(const std::function<void(PurgewellEvents&)>& call) {
   if (destroying_) return;
   // A handler may unadvise (itself or another sink): call only those still advised.
   const auto snapshot = sinks_;
@@ -297,7 +305,7 @@ void ControlCore::Fire(int32_t eventId, std::vector<Variant> args, FullFigures f
     if (destroying_) return;
     const bool advised = std::ranges::any_of(
         sinks_, [cookie = cookie](const auto& entry) { return entry.first == cookie; });
-    if (advised) sink->InvokeFull(eventId, args, figures);
+    if (advised) call(*sink);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,6 +106,8 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   void RunOperation(const ShredThreadParams& params);
   void WaitForWorker();
   void Fire(int32_t eventId, std::vector<Variant> args, FullFigures figures = {});
+  // Calls `call` for each sink, skipping those unadvised by an earlier call.
+  void ForEachAdvised(const std::function<void(PurgewellEvents&)>& call);
   void Deliver(const Notification& n);
   void PublishLastError(int32_t number, std::string text);
 

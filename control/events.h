@@ -19,6 +19,24 @@ struct FullFigures {
   uint64_t second = 0;
 };
 
+// What became of one entry an operation shredded (a file, or a link, FIFO,
+// socket or device node, whose entry alone goes), told once per entry right
+// after its OnFileDeleted. Counts of what was destroyed come from these, never
+// from the texts of errors.
+struct FileOutcome {
+  enum class Fate : int32_t {
+    Destroyed = 0,   // overwritten (a regular file), renamed and deleted; other entries removed
+    Deleted = 1,     // deleted, but `error` says why earlier copies of its data may remain
+    KeptWhole = 2,   // left as it was: `error` says why
+    KeptPartly = 3,  // overwritten in part or in whole and kept under its name: `error` says why
+  };
+  std::string path;
+  Fate fate = Fate::Destroyed;
+  int32_t error = 0;   // the first error the entry met, or 0
+  std::string reason;  // that error's description
+  uint64_t bytes = 0;  // a regular file's length when it was found
+};
+
 class PURGEWELL_API PurgewellEvents {
  public:
   virtual ~PurgewellEvents();
@@ -29,6 +47,9 @@ class PURGEWELL_API PurgewellEvents {
   // 32-bit arguments override Invoke alone.
   virtual void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
                           const FullFigures& figures);
+  // What became of the entry whose OnFileDeleted came just before, on the same
+  // thread. Hosts of the dispatch interface never hear it.
+  virtual void OnFileOutcome(const FileOutcome& /*outcome*/) {}
 };
 
 // Decodes Invoke into one virtual call per event; override the ones you need.

@@ -20,6 +20,9 @@ struct Notification {
   int32_t n3 = 0;
   int32_t n4 = 0;
   std::string text;  // file, folder or drive; the description of an error
+  // FileDeleted: what became of the file (n1: FileOutcome::Fate, n2: the first
+  // error, wide1: the file's length) and that error's description.
+  std::string detail{};
   // The full figures behind n1 and n2 (Progress: bytes; FreeSpace: KB), which the
   // events carry as their low 32 bits.
   uint64_t wide1 = 0;

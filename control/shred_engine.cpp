@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error_codes.h"
+#include "events.h"
 #include "low32.h"
 #include "owner_write.h"
 #include "paths.h"
@@ -71,6 +72,10 @@ void CShredEngine::ReportError(int code, std::string text) {
 
 void CShredEngine::ReportEntryError(int code, const std::string& path, const std::string& text) {
   std::string description = text.empty() ? SystemErrorText(code) : text;
+  if (Track.active && Track.error == 0) {
+    Track.error = code;
+    Track.reason = description;
+  }
   if (NameEntries) description = path + ": " + description;
   ReportError(code, std::move(description));
 }
@@ -140,6 +145,7 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   if (info.type == EntryType::Directory) return;
   ReportProgress = true;
   CurrentFileName = path;
+  Track = {true, false, false, 0, {}, info.type == EntryType::Regular ? info.size : 0};
   if (const int foreign = ForeignEntry(info, folderMount)) {
     // Mounted here from elsewhere (a file bind mount), or data with other names.
     ReportForeign(foreign, path);
@@ -150,7 +156,16 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
     // entry's data: only the entry itself goes.
     DeleteScrambled(folder, name, path, info);
   }
-  Raise({Notification::Kind::FileDeleted, 0, 0, 0, 0, path});
+  using Fate = FileOutcome::Fate;
+  const Fate fate = Track.gone      ? (Track.error == 0 ? Fate::Destroyed : Fate::Deleted)
+                    : Track.written ? Fate::KeptPartly
+                                    : Fate::KeptWhole;
+  Notification deleted{
+      Notification::Kind::FileDeleted, static_cast<int32_t>(fate), Track.error, 0, 0, path};
+  deleted.wide1 = Track.bytes;
+  deleted.detail = Track.reason;
+  Track = {};
+  Raise(std::move(deleted));
   ReportProgress = false;
 }
 
@@ -226,6 +241,10 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   }
   Descriptor& fd = file->fd;
   const uint64_t size = file->size;
+  // A cancel is said where it stopped the overwrite; any other failure here.
+  const auto failed = [&](int error) {
+    if (error != err::kCancelled) ReportEntryError(error, path);
+  };
 
   // A sparse file: only its data is overwritten, range by range; writing its
   // holes would allocate blocks it never had (and could fill the disk first).
@@ -235,14 +254,14 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   const bool sparse =
       size > 0 && !(ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == size);
   if (sparse) {
-    if (int error = OverwriteRanges(fd.get(), ranges)) return ReportEntryError(error, path);
+    if (int error = OverwriteRanges(fd.get(), ranges)) return failed(error);
   } else if (size > 0 && Plan == WritePlan::Fast && size <= kFastRegionSize) {
     // One region, the whole file: each pattern in one request, the last byte
     // with the rest, so the length is committed by the first request.
     WriteCursor cursor{fd.get(), 0};
     ProgressTotal = size;
     ProgressDone = 0;
-    if (int error = OverwriteRegion(cursor, size)) return ReportEntryError(error, path);
+    if (int error = OverwriteRegion(cursor, size)) return failed(error);
   } else if (size > 0) {
     const uint64_t region_size = Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
     // The last byte first, so the file's full length is committed before the
@@ -250,11 +269,11 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     WriteCursor cursor{fd.get(), size - 1};
     ProgressTotal = 0;
     ProgressDone = 0;
-    if (int error = OverwriteRegion(cursor, 1)) return ReportEntryError(error, path);
+    if (int error = OverwriteRegion(cursor, 1)) return failed(error);
 
     cursor.position = 0;
     if (int error = OverwriteBody(cursor, size - 1, region_size)) {
-      return ReportEntryError(error, path);
+      return failed(error);
     }
   }
 
@@ -406,6 +425,7 @@ bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const st
     if (*final_name != name) (void)platform_->RenameNoReplace(folder, *final_name, name);
     return false;
   }
+  Track.gone = true;
   // Said only now that it is true: the file is gone, under its own name.
   if (unscrambled != 0) {
     ReportEntryError(unscrambled, path,
@@ -480,6 +500,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
                ? platform_->WriteAt(cursor.fd, slices[0].data, slices[0].length, cursor.position)
                : platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
   };
+  Track.written = true;  // from here on, some of its data may be overwritten
   Result<size_t> wrote = issue();
   if (!wrote.ok() && wrote.error == err::kInvalid && unbuffered_) {
     // The device wants another alignment (or a short write left one behind):

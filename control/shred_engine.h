@@ -156,6 +156,16 @@ class CShredEngine {
   // other). The described plan always takes one file at a time.
   uint32_t FilesInFlight = 1;
   std::string CurrentFileName;
+  // What became of the entry being shredded (each file worker keeps its own).
+  struct FileTrack {
+    bool active = false;
+    bool written = false;  // a write request reached the file
+    bool gone = false;     // the entry was removed
+    int error = 0;         // the first error it met, and its description
+    std::string reason;
+    uint64_t bytes = 0;
+  };
+  FileTrack Track;
   uint64_t ProgressTotal = 0;
   uint64_t ProgressDone = 0;
   bool ReportProgress = false;

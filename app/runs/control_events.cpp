@@ -48,4 +48,9 @@ void ControlEvents::OnCleanFreeSpace(const std::string& drive) {
   emit cleanFreeSpace(Text(drive));
 }
 
+void ControlEvents::OnFileOutcome(const purgewell::FileOutcome& outcome) {
+  emit fileOutcome(Text(outcome.path), static_cast<int>(outcome.fate), outcome.error,
+                   Text(outcome.reason));
+}
+
 }  // namespace corvane

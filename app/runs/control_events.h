@@ -33,6 +33,9 @@ class ControlEvents final : public QObject, private purgewell::PurgewellEventHan
   void freeSpaceWipeProgress(const QString& drive, int percentage, qint64 kbCleared,
                              qint64 totalFreeSpaceKB);
   void cleanFreeSpace(const QString& drive);
+  // What became of a file: `fate` is a purgewell::FileOutcome::Fate, `reason`
+  // the description of the first error it met.
+  void fileOutcome(const QString& fileName, int fate, int error, const QString& reason);
 
  private:
   void OnFileDeleteProgressFull(uint64_t bytesProcessed, uint64_t totalFileSize, int32_t pass,
@@ -43,6 +46,7 @@ class ControlEvents final : public QObject, private purgewell::PurgewellEventHan
   void OnFreeSpaceWipeProgressFull(const std::string& drive, int32_t percentage, uint64_t kbCleared,
                                    uint64_t totalFreeSpaceKB) override;
   void OnCleanFreeSpace(const std::string& drive) override;
+  void OnFileOutcome(const purgewell::FileOutcome& outcome) override;
 
   purgewell::CPurgewellCtrl& control_;
   uint32_t cookie_;

@@ -101,7 +101,6 @@ void WipeNowRun::WipeRows() {
     const JobRowView row = rows_.Row(i);
     if (!row.missing) {
       const std::string path = PathStdString(row.path);
-      current_row_path_ = row.path;
       partial_.clear();
       bool ok;
       if (row.isFolder()) {
@@ -158,32 +157,13 @@ void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
   Yield();
 }
 
-bool StopsMidOverwrite(int code) {
-  return code == ECANCELED || code == EIO || code == ENOSPC || code == EDQUOT || code == EFBIG;
-}
-
-QString ErrorEventPath(int code, const QString& description, const QString& rowPath,
-                       QString& text) {
-  const QString suffix = ": " + PathFromBytes(QByteArray(std::strerror(code)));
-  if (description.endsWith(suffix) && description.size() > suffix.size()) {
-    text = description.mid(description.size() - suffix.size() + 2);
-    return description.left(description.size() - suffix.size());
-  }
-  text = description;
-  return rowPath;
-}
-
-void WipeNowRun::OnError(int code, const QString& description, const QString& rowPath) {
-  if (!StopsMidOverwrite(code)) return;
-  QString text;
-  const QString file = ErrorEventPath(code, description, rowPath, text);
-  // Only a regular file still there under its name was left partly written.
-  struct stat st {};
-  if (::lstat(PathBytes(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+void WipeNowRun::OnOutcome(const QString& file, int fate, const QString& reason) {
+  // The control says which files it left partly overwritten under their names.
+  if (fate != static_cast<int>(purgewell::FileOutcome::Fate::KeptPartly)) return;
   for (const auto& known : partial_) {
     if (known.first == file) return;
   }
-  partial_.append({file, text});
+  partial_.append({file, reason});
 }
 
 void WipeNowRun::Run() {
@@ -217,9 +197,10 @@ void WipeNowRun::Run() {
                    });
   QObject::connect(&events, &ControlEvents::fileDeleted,
                    [this](const QString& file) { handlers_.FileDeleted(file); });
-  QObject::connect(&events, &ControlEvents::error, [this](int code, const QString& text) {
-    OnError(code, text, current_row_path_);
-  });
+  QObject::connect(&events, &ControlEvents::fileOutcome,
+                   [this](const QString& file, int fate, int, const QString& reason) {
+                     OnOutcome(file, fate, reason);
+                   });
 
   main_window_->hide();
   status_ = new StatusWindow(main_window_, prompt_, control_, run_,

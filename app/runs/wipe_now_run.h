@@ -59,7 +59,7 @@ class WipeNowRun {
   void CountFiles();
   void WipeRows();
   void OnProgress(qint64 bytes, qint64 total, const QString& file);
-  void OnError(int code, const QString& description, const QString& rowPath);
+  void OnOutcome(const QString& file, int fate, const QString& reason);
   void Yield();
 
   QWidget* main_window_;
@@ -79,18 +79,10 @@ class WipeNowRun {
   LoadedReport& report_;
   WipeNowSeams seams_;
   QPointer<StatusWindow> status_;
-  QString current_row_path_;  // the row whose call is running
   // Files the current call left partly overwritten (path, description).
   QList<std::pair<QString, QString>> partial_;
   RunLock::Hold hold_;
 };
-
-// Whether an error `code` of the control means the file it names may have
-// been left partly overwritten: it stopped while the file was being written.
-bool StopsMidOverwrite(int code);
-// The file an error event names: a walk's texts are "PATH: text", a single
-// file's the text alone (then `rowPath`). Sets `text` to the text part.
-QString ErrorEventPath(int code, const QString& description, const QString& rowPath, QString& text);
 
 // Replaces the first line of the open job's file with `lastRun` through
 // `<name>.tmp` and a rename; any failure leaves the job file as it was.

@@ -113,13 +113,36 @@ TEST(ConsoleEventsTest, ProgressArrivingAfterItsFileEndedIsNotShown) {
   };
   step(5, 10);
   console.Invoke(EVENTID_ONFILEDELETED, {Variant::Text("/x/a")});
+  console.OnFileOutcome({"/x/a", FileOutcome::Fate::Destroyed, 0, {}, 11});
   step(10, 10);  // queued before the end, delivered after it
   console.Invoke(EVENTID_ONERROR, {Variant::Long(2), Variant::Text("No such file or directory")});
 
   EXPECT_EQ(Contents(progress), "\r/x/a  5 of 10 bytes  50%  (pass 3)\033[K\ndone: /x/a\n");
   EXPECT_EQ(Contents(errors), "purgewell: /x/a: No such file or directory (error 2)\n");
+  EXPECT_EQ(console.tally().files, 1u);
+  EXPECT_EQ(console.tally().bytes, 11u);
   std::fclose(progress);
   std::fclose(errors);
+}
+
+// The summary and -v come from each file's outcome: only a destroyed file
+// counts, with its own length; a kept one says "failed" and is listed when
+// it was partly written, whatever errors came between.
+TEST(ConsoleEventsTest, CountsAndLinesComeFromEachFilesOutcome) {
+  using Fate = FileOutcome::Fate;
+  FILE* progress = std::tmpfile();
+  ConsoleEvents console(nullptr, progress, nullptr);
+  console.OnFileOutcome({"/t/a", Fate::Destroyed, 0, {}, 100});
+  console.OnFileOutcome({"/t/b", Fate::KeptWhole, EMLINK, "other names", 7});
+  console.OnFileOutcome({"/t/c", Fate::KeptPartly, ECANCELED, "cancelled", 50});
+  console.OnFileOutcome({"/t/d", Fate::Deleted, EOPNOTSUPP, "copy on write", 9});
+  console.OnFileOutcome({"/t/e", Fate::Destroyed, 0, {}, 0});
+  EXPECT_EQ(console.tally().files, 2u);
+  EXPECT_EQ(console.tally().bytes, 100u);
+  EXPECT_EQ(console.Kept(), std::vector<std::string>{"/t/c"});
+  EXPECT_EQ(Contents(progress),
+            "done: /t/a\nfailed: /t/b\nfailed: /t/c\nfailed: /t/d\ndone: /t/e\n");
+  std::fclose(progress);
 }
 
 }  // namespace

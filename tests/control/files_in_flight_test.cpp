@@ -359,5 +359,52 @@ TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
             IndexOf(log, "DirectoryDeleted " + tree.root + "/d1"));
 }
 
+// One outcome per entry, the right one, whatever runs at once: destroyed files
+// and links, files kept whole (read-only, other hard links), a file whose write
+// failed kept partly overwritten; exactly one outcome each, with its length.
+TEST(FilesInFlightTest, EveryEntryGetsExactlyItsOwnOutcome) {
+  using Fate = FileOutcome::Fate;
+  TempDir dir;
+  Tree tree(dir, 6, {1, 5000});
+  std::map<std::string, Fate> expected;
+  for (const auto& [path, size] : tree.files) expected[path] = Fate::Destroyed;
+  const std::string read_only = tree.root + "/d0/read-only";
+  WriteFile(read_only, "r");
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  expected[read_only] = Fate::KeptWhole;
+  const std::string linked = tree.root + "/d1/linked";
+  WriteFile(linked, "l");
+  ASSERT_EQ(::link(linked.c_str(), (dir / "other-name").c_str()), 0);
+  expected[linked] = Fate::KeptWhole;
+  const std::string link = tree.root + "/d0/inner/link";
+  ASSERT_EQ(::symlink(linked.c_str(), link.c_str()), 0);
+  expected[link] = Fate::Destroyed;
+  const std::string failing = tree.root + "/d1/failing";
+  WriteFile(failing, std::string(3000, 'f'));
+  expected[failing] = Fate::KeptPartly;
+
+  auto platform = std::make_shared<OverlappingPlatform>();
+  platform->failFile = failing;
+  Host host(platform);
+  host.control->SetWritePlan(WritePlan::Fast);
+  host.control->SetFilesInFlight(4);
+  EXPECT_FALSE(host.control->DeleteDirectory(tree.root, 1));
+
+  std::map<std::string, Fate> told;
+  for (const FileOutcome& o : host.log.outcomes) {
+    EXPECT_TRUE(told.emplace(o.path, o.fate).second) << "twice: " << o.path;
+    if (o.fate == Fate::Destroyed) {
+      EXPECT_EQ(o.error, 0) << o.path;
+      EXPECT_EQ(o.bytes, tree.files.count(o.path) ? tree.files.at(o.path) : 0u) << o.path;
+    } else {
+      EXPECT_NE(o.error, 0) << o.path;
+      EXPECT_FALSE(o.reason.empty()) << o.path;
+    }
+  }
+  EXPECT_EQ(told, expected);
+  EXPECT_EQ(host.log.Count("OnFileDeleted"), expected.size());
+  EXPECT_TRUE(Exists(failing));
+}
+
 }  // namespace
 }  // namespace purgewell::testing

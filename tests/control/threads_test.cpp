@@ -117,7 +117,7 @@ TEST_F(ThreadsTest, CancelFromAProgressHandlerStopsASynchronousOverwrite) {
   for (const Event& e : host.log.events) {
     if (e.name != "OnFileDeleteProgress") tail.push_back(e.name);
   }
-  EXPECT_THAT(tail, ElementsAre("OnError", "OnError", "OnFileDeleted"));
+  EXPECT_THAT(tail, ElementsAre("OnError", "OnFileDeleted"));  // the cancel said once
   EXPECT_EQ(host.control->LastErrorNumber(), err::kCancelled);
   EXPECT_EQ(host.control->LastErrorDescription(), SystemErrorText(err::kCancelled));
 
