@@ -168,13 +168,13 @@ void WipeNowRun::OnOutcome(const QString& file, int fate, const QString& reason)
 
 void WipeNowRun::Run() {
   hold_ = run_lock_.Take(RunKind::WipeNow);
-  // 1, 2: which rows still exist.
+  // Only rows that still exist are wiped.
   if (!CheckExistence()) {
     prompt_.Ask(main_window_, Tr("No Items Found"), Tr(kNoItemsFound), PromptIcon::Information,
                 PromptButtons::Ok);
     return;
   }
-  // 3: once, with Cancel as the default: a stray Enter must destroy nothing.
+  // Asked once, with Cancel as the default: a stray Enter must destroy nothing.
   // The question says what the run will destroy, found as the run will walk.
   const JobPreview preview = PreviewJob(rows_, [this] { Yield(); });
   if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
@@ -182,7 +182,7 @@ void WipeNowRun::Run() {
                   PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
     return;
   }
-  // 4 to 7.
+  // A fresh run: its state, and the control's events routed to it.
   run_.FreeSpaceRunActive = false;
   run_.CancelRequested = false;
   run_.TotalFileCount = 0;
@@ -214,19 +214,19 @@ void WipeNowRun::Run() {
   status_->SetCancelEnabled(false);
   if (seams_.shown) seams_.shown(*status_);
 
-  // 8 to 11.
+  // Counted first, so progress knows the whole; then every row in order.
   CountFiles();
   if (status_) status_->SetCancelEnabled(true);
   handlers_.StartClock();
   WipeRows();
   if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);
 
-  // 12 to 16.
+  // The record of the run: the job's last run and Report.dat.
   if (status_) status_->ShowCreatingReport();
   const QString run_time = seams_.now();
   if (!job_.CurrentJobName.isEmpty()) {
     job_.JobLastRun = run_time;
-    (void)RewriteJobLastRun(app_, job_.CurrentJobName, job_.JobLastRun);  // silent, as described
+    (void)RewriteJobLastRun(app_, job_.CurrentJobName, job_.JobLastRun);  // a failure is silent
   }
   const QString report_path = app_.ReportFolder() + "Report.dat";
   const int written = WriteReportFile(
@@ -236,12 +236,12 @@ void WipeNowRun::Run() {
   run_.ReportFolders.clear();
   run_.ReportFiles.clear();
   run_.ReportErrors.clear();
-  // 17: both report files describe this run, whether or not it is viewed.
+  // Both report files describe this run, whether or not it is viewed.
   if (written == 0) {
     report_.Load(report_path, prefs_.Settings.ReportFontSize);
   }
 
-  // 18 to 20.
+  // Back to the main window, and the user told how it ended.
   const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
   main_window_->show();

@@ -325,17 +325,25 @@ TEST(FilesInFlightTest, ACancelStopsEveryFileInFlightAndStartsNoOther) {
   EXPECT_LE(in_flight, 4);
 }
 
+// Shreds the tree `root`, four files at once, on a platform whose writes to
+// `failing` fail; the host's log holds what was heard.
+std::unique_ptr<Host> ShredWithAFailingFile(const std::string& root, const std::string& failing) {
+  auto platform = std::make_shared<OverlappingPlatform>();
+  platform->failFile = failing;
+  auto host = std::make_unique<Host>(platform);
+  host->control->SetWritePlan(WritePlan::Fast);
+  host->control->SetFilesInFlight(4);
+  EXPECT_FALSE(host->control->DeleteDirectory(root, 1));
+  return host;
+}
+
 TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
   TempDir dir;
   Tree tree(dir, 8, {1, 3000});
   const std::string failing = tree.root + "/d1/f019";
   ASSERT_EQ(tree.files.count(failing), 1u);
-  auto platform = std::make_shared<OverlappingPlatform>();
-  platform->failFile = failing;
-  Host host(platform);
-  host.control->SetWritePlan(WritePlan::Fast);
-  host.control->SetFilesInFlight(4);
-  EXPECT_FALSE(host.control->DeleteDirectory(tree.root, 1));
+  const std::unique_ptr<Host> shredded = ShredWithAFailingFile(tree.root, failing);
+  Host& host = *shredded;
 
   EXPECT_EQ(ReadFile(failing), std::string(tree.files.at(failing), 'x'));
   for (const auto& [path, size] : tree.files) {
@@ -383,12 +391,8 @@ TEST(FilesInFlightTest, EveryEntryGetsExactlyItsOwnOutcome) {
   WriteFile(failing, std::string(3000, 'f'));
   expected[failing] = Fate::KeptPartly;
 
-  auto platform = std::make_shared<OverlappingPlatform>();
-  platform->failFile = failing;
-  Host host(platform);
-  host.control->SetWritePlan(WritePlan::Fast);
-  host.control->SetFilesInFlight(4);
-  EXPECT_FALSE(host.control->DeleteDirectory(tree.root, 1));
+  const std::unique_ptr<Host> shredded = ShredWithAFailingFile(tree.root, failing);
+  Host& host = *shredded;
 
   std::map<std::string, Fate> told;
   for (const FileOutcome& o : host.log.outcomes) {

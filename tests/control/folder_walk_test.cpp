@@ -35,6 +35,10 @@ class FolderWalkTest : public ::testing::Test {
     rig.engine.Passes = 1;
     rig.engine.RunDeleteFiles(folder, pattern, include);
   }
+  void DeleteFile(const std::string& path) {
+    rig.engine.Passes = 1;
+    rig.engine.RunDeleteFile(path);
+  }
 
   TempDir dir;
   EngineRig rig;
@@ -342,22 +346,14 @@ TEST_F(FolderWalkTest, ALinkNamedAsTheOperandIsRemovedAndItsTargetIsUntouched) {
        [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*", true); }, true},
       {"DeleteFiles, a pattern the link does not match", "Documents",
        [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*.doc", false); }, true},
-      {"DeleteFile", "Documents",
-       [](FolderWalkTest& t, const std::string& p) {
-         t.rig.engine.Passes = 1;
-         t.rig.engine.RunDeleteFile(p);
-       },
+      {"DeleteFile", "Documents", [](FolderWalkTest& t, const std::string& p) { t.DeleteFile(p); },
        true},
       {"DeleteDirectory, slashed", "Documents/",
        [](FolderWalkTest& t, const std::string& p) { t.DeleteDirectory(p); }, false},
       {"DeleteFiles, slashed", "Documents/",
        [](FolderWalkTest& t, const std::string& p) { t.DeleteFiles(p, "*", true); }, false},
       {"DeleteFile, slashed", "Documents/",
-       [](FolderWalkTest& t, const std::string& p) {
-         t.rig.engine.Passes = 1;
-         t.rig.engine.RunDeleteFile(p);
-       },
-       false},
+       [](FolderWalkTest& t, const std::string& p) { t.DeleteFile(p); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
