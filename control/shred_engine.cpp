@@ -421,7 +421,11 @@ bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const st
       ScrambleName(folder, name, self, path, unscrambled, held);
   if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
   if (int error = platform_->Unlink(folder, *final_name)) {
-    ReportEntryError(error, path);
+    // "Permission denied" alone would hide that the data is overwritten already.
+    ReportEntryError(
+        error, path,
+        Track.written ? std::string(kOverwrittenKeptText) + " (" + SystemErrorPhrase(error) + ")."
+                      : std::string());
     if (*final_name != name) (void)platform_->RenameNoReplace(folder, *final_name, name);
     return false;
   }

@@ -33,6 +33,8 @@ inline constexpr const char* kOtherMountText =
 inline constexpr const char* kHardLinkText =
     "Other names (hard links) still point to this file's data, so it was kept as it is: not "
     "overwritten, renamed or deleted.";
+inline constexpr const char* kOverwrittenKeptText =
+    "It was overwritten, but it could not be deleted, so it was kept under its name";
 inline constexpr const char* kGrewText =
     "Another program wrote to this file while it was being shredded: it was kept under its "
     "name, partly overwritten, since what was added may not have been overwritten.";

@@ -441,6 +441,9 @@ TEST_F(ShredFileTest, DeletedUnderItsOwnNameOnlyWhenItIsGone) {
     const bool said = engine.ErrorText.find(kNoScrambleText) != std::string::npos;
     EXPECT_EQ(said, c.gone) << engine.ErrorText;
     EXPECT_EQ(engine.ErrorNumber, c.gone ? EPERM : EACCES);
+    if (!c.gone) {  // overwritten, and the message says so beside the reason
+      EXPECT_NE(engine.ErrorText.find(kOverwrittenKeptText), std::string::npos) << engine.ErrorText;
+    }
   }
 }
 
