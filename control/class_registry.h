@@ -1,7 +1,7 @@
 // The per-user class registry: where a host finds the library of a class by its
 // identifier or ProgID. A small text file of our own, in the user's
 // configuration folder ($XDG_CONFIG_HOME/purgewell/classes, normally
-// ~/.config/purgewell/classes); its format is described at the reader.
+// ~/.config/purgewell/classes); its format is set out at the reader.
 #pragma once
 
 #include <map>

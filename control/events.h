@@ -43,8 +43,8 @@ class PURGEWELL_API PurgewellEvents {
   // One event, by its identifier, with its arguments in declaration order.
   virtual void Invoke(int32_t eventId, const std::vector<Variant>& args) = 0;
   // The same event with the full figures behind its counts (zero for events
-  // without counts); what the control calls. Hosts that want only the described
-  // 32-bit arguments override Invoke alone.
+  // without counts); what the control calls. Hosts that want only the 32-bit
+  // arguments of the dispatch interface override Invoke alone.
   virtual void InvokeFull(int32_t eventId, const std::vector<Variant>& args,
                           const FullFigures& figures);
   // What became of the entry whose OnFileDeleted came just before, on the same

@@ -85,7 +85,7 @@ void CShredEngine::RunDeleteDirectory(const std::string& folder) {
 }
 
 std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
-  // The described plan keeps to one file at a time, as every host of the
+  // The 64 KiB plan keeps to one file at a time, as every host of the
   // dispatch interface expects.
   if (Plan != WritePlan::Fast || FilesInFlight <= 1) return nullptr;
   auto workers = std::make_unique<FileWorkers>(*this, FilesInFlight);

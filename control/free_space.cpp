@@ -2,8 +2,8 @@
 // piece with the pass sequence files get, then close them.
 //
 // Only running out of room (no space left, or the caller's quota) ends a fill
-// file; any other write error ends the wipe with an error. After the two
-// described fill files, small ones take the last clusters a large file cannot
+// file; any other write error ends the wipe with an error. After the two large
+// fill files, small ones take the last clusters a large file cannot
 // (it would need a new block for its extent tree; a new small file does not).
 // The file system's own reserves are never touched: they keep other programs'
 // writes from failing. What they keep back is measured and reported instead.
