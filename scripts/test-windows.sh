@@ -96,7 +96,9 @@ EOF
   wine cscript //nologo 'C:\purgewell\marker.vbs' write
   sync
   written=$({ grep -o -a "PURGEWELL-RAW-MARKER" "$image" || true; } | wc -l)
-  step "the marker is on the raw image before the shred ($written times)" test "$written" -eq 2000
+  # A marker cut by the boundary of two blocks that do not follow each other on
+  # the image is not found whole: at most one per block of the file (10 here).
+  step "the marker is on the raw image before the shred ($written times)" test "$written" -ge 1990
   # Drop every cached copy, so only the device counts.
   umount "$mounted" && mount -o loop "$image" "$mounted"
   step "DeleteFile on E: returns TRUE" wine cscript //nologo 'C:\purgewell\marker.vbs' shred
@@ -110,7 +112,7 @@ EOF
   rm "$mounted/plain.txt"
   umount "$mounted"
   freed=$({ grep -o -a "PURGEWELL-FREE-MARKER" "$image" || true; } | wc -l)
-  step "a plainly deleted file's data is in the free space ($freed times)" test "$freed" -eq 500
+  step "a plainly deleted file's data is in the free space ($freed times)" test "$freed" -ge 497
   mount -o loop "$image" "$mounted"
   mkdir -p "$mounted/work"
   step "C++ client with a free-space wipe of E:" wine 'C:\purgewell\com_client.exe' 'E:\work' 'E:\'
