@@ -82,9 +82,9 @@ class PURGEWELL_API CPurgewellCtrl {
   // free-space wipe when it had filled it (its reserves and, for an ordinary
   // user, the blocks kept for root): what no overwrite reached.
   uint64_t HeldBackBytes() const;
-  // How the next operations write their patterns (default: Described, as for
-  // every host of the dispatch interface). Both plans write the same bytes in
-  // the same order per region; Fast uses larger regions and requests.
+  // How the next operations write their patterns (default: 64 KiB regions in
+  // 64 KiB requests, as for every host of the dispatch interface). Both plans write the same bytes
+  // in the same order per region; Fast uses larger regions and requests.
   void SetWritePlan(WritePlan plan);
   WritePlan GetWritePlan() const;
   // Host's thread. Whether the next file operations end each region with one
@@ -98,7 +98,7 @@ class PURGEWELL_API CPurgewellCtrl {
   // as 1 (one file after the other). Each file keeps its own steps in their own
   // order and its events in order; a folder's OnDirectoryDeleted follows every
   // event of its contents. Files larger than one region of the plan are
-  // shredded one at a time. The described plan always takes one file at a time.
+  // shredded one at a time. The 64 KiB plan always takes one file at a time.
   void SetFilesInFlight(uint32_t count);
   uint32_t FilesInFlight() const;
 
