@@ -44,8 +44,8 @@ void PrintHelp() {
       "26 times and delete it. Symbolic links, FIFOs, sockets and device nodes are\n"
       "removed without being opened; their targets are never touched.\n"
       "\n"
-      "  -f, --force      make a read-only file writable for its owner first (the\n"
-      "                   files a walk would destroy, and with -r its folders, too);\n"
+      "  -f, --force      make a read-only file writable for its owner when it is\n"
+      "                   reached (with -r its folders, FOLDER too);\n"
       "                   a name that does not exist is no error; never ask\n"
       "  -i               ask before each FILE or FOLDER\n"
       "  -I               ask once before more than three operands, or with -r\n"
@@ -505,6 +505,7 @@ int main(int argc, char** argv) {
   control.SetWritePlan(plan);
   control.SetFilesInFlight(in_flight);
   control.SetFinalZeroPass(zero);
+  control.SetMakeWritable(force);  // each read-only entry as the run reaches it
   purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr,
                                         verbose && !quiet ? stderr : nullptr, stderr);
   console.SetTextsNameEntries(free_space || pattern || recursive);
@@ -584,13 +585,6 @@ int main(int argc, char** argv) {
         }
       });
       continue;
-    }
-    // With -f, the read-only files the control will destroy are made writable
-    // first, found by the control's own walk.
-    if (!free_space && force) {
-      preview.grant = true;
-      preview.stopped = [&signals] { return signals.caught() != 0; };
-      purgewell::Preview(*platform, Absolute(path), preview, [](const purgewell::Planned&) {});
     }
     // A signal meanwhile (a question, the sizing) ends the run before it starts.
     if (signals.caught() != 0) break;

@@ -143,6 +143,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
   engine_.Passes = static_cast<uint32_t>(passes);
   engine_.Plan = plan_;
   engine_.FinalZeroPass = final_zero_;
+  engine_.MakeWritable = make_writable_;
   engine_.FilesInFlight = files_in_flight_;
   engine_.ErrorNumber = 0;
   engine_.ErrorText.clear();

@@ -48,6 +48,8 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   WritePlan GetWritePlan() const { return plan_; }
   void SetFinalZeroPass(bool on) { final_zero_ = on; }
   bool FinalZeroPass() const { return final_zero_; }
+  void SetMakeWritable(bool on) { make_writable_ = on; }
+  bool MakeWritable() const { return make_writable_; }
   void SetFilesInFlight(uint32_t count) { files_in_flight_ = count == 0 ? 1 : count; }
   uint32_t FilesInFlight() const { return files_in_flight_; }
 
@@ -140,6 +142,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   std::atomic<uint64_t> held_back_{0};
   WritePlan plan_ = WritePlan::Described;             // the host's thread only
   bool final_zero_ = false;                           // the host's thread only
+  bool make_writable_ = false;                        // the host's thread only
   uint32_t files_in_flight_ = kDefaultFilesInFlight;  // the host's thread only
 };
 

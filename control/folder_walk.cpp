@@ -12,6 +12,7 @@
 
 #include "error_codes.h"
 #include "file_workers.h"
+#include "owner_write.h"
 #include "paths.h"
 #include "shred_engine.h"
 #include "wildcard.h"
@@ -137,6 +138,7 @@ bool CShredEngine::RemoveTree(const std::string& full, bool slashed) {
     ReportEntryError(err::kReplaced, full, kReplacedText);
     return true;
   }
+  GiveFolderWrite(above.get(), base, self.value);
   WalkFolder(tree.get(), full, {}, true, self.value.mount);
   (void)tree.Close();
   if (WalkCancelled(full)) return false;  // the tree stays, and is not said to be gone
@@ -204,6 +206,13 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
   }
   WorkersLent lent(workers_, StartWorkers());
   WalkFolder(fd.get(), full, pattern, false, self.value.mount);
+}
+
+void CShredEngine::GiveFolderWrite(int above, const std::string& name, const EntryInfo& self) {
+  // Failing that, its entries fail one by one, each said.
+  if (MakeWritable && (self.mode & 0200) == 0) {
+    (void)GrantOwnerWrite(*platform_, above, self.mount, name, true);
+  }
 }
 
 bool CShredEngine::WalkCancelled(const std::string& folder) {
@@ -315,6 +324,7 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
       } else if (opened.value.mount != mount) {
         ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
       } else {
+        if (removeFolders) GiveFolderWrite(fd, name, opened.value);
         WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
       }
     }

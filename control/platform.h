@@ -37,6 +37,9 @@ struct EntryInfo {
   uint64_t links = 1;
   // Its permission bits (0: none, read-only for everyone).
   uint32_t mode = 0;
+  // Immutable or append-only (where the system has such flags): its data and
+  // names cannot be changed, nor entries removed from it, even by root.
+  bool locked = false;
 
   bool SameEntry(const EntryInfo& other) const {
     return device == other.device && inode == other.inode;
@@ -180,6 +183,10 @@ class PURGEWELL_API Platform {
   // Adds the owner's write permission to the entry open as `fd` (from OpenEntry).
   // Returns 0 or an errno value.
   [[nodiscard]] virtual int AddOwnerWrite(int fd) = 0;
+  // 0 when this process may add, rename and remove entries of the folder open
+  // as `fd`, as far as its permissions and file system tell; else an errno
+  // value (EACCES, EPERM, EROFS). Only asked, never relied on.
+  [[nodiscard]] virtual int MayChangeEntries(int fd) = 0;
 
   // The process's current folder.
   [[nodiscard]] virtual Result<std::string> CurrentDirectory() = 0;
@@ -318,6 +325,7 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->OpenEntry(folder, name);
   }
   int AddOwnerWrite(int fd) override { return target_->AddOwnerWrite(fd); }
+  int MayChangeEntries(int fd) override { return target_->MayChangeEntries(fd); }
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
   Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }
   Result<StorageInfo> Storage(int fd) override { return target_->Storage(fd); }

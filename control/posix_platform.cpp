@@ -104,6 +104,8 @@ Result<EntryInfo> StatxInfo(int folder, const char* name, int flags) {
   info.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : info.device;
   info.mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                    (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  info.locked = (sx.stx_attributes & sx.stx_attributes_mask &
+                 (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
   return {info, 0};
 }
 
@@ -344,6 +346,12 @@ class PosixPlatform final : public Platform {
     // /proc link leads to exactly that entry, not to whatever has its name now.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::chmod(self.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+  }
+
+  int MayChangeEntries(int fd) override {
+    // The effective user's rights, as the calls that change entries check them;
+    // an immutable folder answers EPERM, a read-only mount EROFS.
+    return ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
   }
 
   Result<std::string> CurrentDirectory() override {

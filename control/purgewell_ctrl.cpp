@@ -109,6 +109,14 @@ bool CPurgewellCtrl::FinalZeroPass() const {
   return core_->FinalZeroPass();
 }
 
+void CPurgewellCtrl::SetMakeWritable(bool on) {
+  core_->SetMakeWritable(on);
+}
+
+bool CPurgewellCtrl::MakeWritable() const {
+  return core_->MakeWritable();
+}
+
 uint64_t CPurgewellCtrl::HeldBackBytes() const {
   return core_->HeldBackBytes();
 }

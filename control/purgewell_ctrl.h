@@ -93,6 +93,14 @@ class PURGEWELL_API CPurgewellCtrl {
   // interface only: the dispatch interface has no such member.
   void SetFinalZeroPass(bool on);
   bool FinalZeroPass() const;
+  // Host's thread. Whether the next file operations give a read-only file (and,
+  // in DeleteDirectory, a read-only folder of the tree, the folder given too)
+  // its owner's write permission when they reach it, so it is shredded rather
+  // than kept; default off. Only entries that would then be shredded change,
+  // one by one: a cancelled run leaves the ones it never reached as they were.
+  // The C++ interface only.
+  void SetMakeWritable(bool on);
+  bool MakeWritable() const;
   // Host's thread. How many files a folder walk (DeleteDirectory, DeleteFiles)
   // shreds at once under the fast plan; default kDefaultFilesInFlight, 0 taken
   // as 1 (one file after the other). Each file keeps its own steps in their own

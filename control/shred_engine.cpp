@@ -29,6 +29,7 @@ CShredEngine::CShredEngine(CShredEngine& walk) : platform_(walk.platform_), walk
   Passes = walk.Passes;
   Plan = walk.Plan;
   FinalZeroPass = walk.FinalZeroPass;
+  MakeWritable = walk.MakeWritable;
   IncludeSubfolders = walk.IncludeSubfolders;
   NameEntries = walk.NameEntries;
   SinkWindow = walk.SinkWindow;
@@ -204,11 +205,14 @@ std::optional<EntryInfo> CShredEngine::OpenedIsFound(int fd, const EntryInfo& fo
 
 void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
                                         const std::string& path, const EntryInfo& found) {
-  // Read-only is read-only for root too: the host makes a file writable first
-  // when it means to shred it anyway.
+  // Read-only is read-only for root too, unless the host asked for such files
+  // to be made writable when reached.
   if ((found.mode & 0222) == 0) {
-    ReportEntryError(err::kAccessDenied, path);
-    return;
+    const int error = MakeWritable ? GrantOwnerWrite(*platform_, folder, found.mount, name, false)
+                                   : err::kAccessDenied;
+    if (error != 0) {
+      return ReportEntryError(error, path, error == err::kReplaced ? kReplacedText : "");
+    }
   }
   std::optional<OpenedFile> file = OpenFound(folder, name, path, found);
   if (!file) return;

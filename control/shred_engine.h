@@ -90,6 +90,9 @@ class CShredEngine {
   // Whether the operation was cancelled; the first time, reports ECANCELED for
   // `folder` unless a file stopped midway reported it already.
   bool WalkCancelled(const std::string& folder);
+  // With MakeWritable: gives the folder `name` of `above`, found as `self`, its
+  // owner's write permission, so its entries can be renamed and removed.
+  void GiveFolderWrite(int above, const std::string& name, const EntryInfo& self);
 
   // Shreds the entry `info`, `name` in the open folder `folder` whose mount is
   // `folderMount`, known to the host as `path`: overwrites a regular file through
@@ -153,6 +156,9 @@ class CShredEngine {
   // After the passes, one more pattern of zeros over each region, so the
   // shredding does not show (the last pattern is otherwise random data).
   bool FinalZeroPass = false;
+  // Read-only files (and in a tree, read-only folders) are given their owner's
+  // write permission as they are reached, and then shredded.
+  bool MakeWritable = false;
   bool IncludeSubfolders = false;
   // How many files a walk under the fast plan shreds at once (1: one after the
   // other). The described plan always takes one file at a time.

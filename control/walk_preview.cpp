@@ -16,14 +16,42 @@ class Walk {
        const std::function<void(const Planned&)>& visit)
       : platform_(platform), options_(options), visit_(visit) {}
 
-  // A regular file, or another entry, found in `folder`: whether it would go.
-  bool Entry(int folder, uint64_t mount, const std::string& name, const std::string& path,
-             const EntryInfo& info) {
+  // Whether the entries of the open folder `fd` can be renamed and removed:
+  // 0, or why not. A read-only folder of a tree counts as changeable with
+  // --force, which makes it writable when the run reaches it (where it is the
+  // user's own).
+  int Changeable(int fd, bool tree) {
+    const Result<EntryInfo> self = platform_.Describe(fd);
+    if (!self.ok()) return self.error;
+    if (self.value.locked) return err::kNotPermitted;
+    const int error = platform_.MayChangeEntries(fd);
+    if (error == err::kAccessDenied && tree && options_.force && (self.value.mode & 0200) == 0) {
+      return 0;
+    }
+    return error;
+  }
+
+  static std::string UnchangeableFolder(int error) {
+    return std::string("its folder's entries cannot be removed (") + std::strerror(error) + ")";
+  }
+
+  // A regular file, or another entry, found in `folder` (whose entries can be
+  // removed when `unchangeable` is 0): whether it would go.
+  bool Entry(uint64_t mount, const std::string& path, const EntryInfo& info, int unchangeable) {
     if (const int foreign = ForeignEntry(info, mount)) {
       visit_({Fate::Refuse, path, info.size,
               foreign == err::kOtherDevice
                   ? "on another mounted file system (a mount point or a bind mount)"
                   : "other names (hard links) point to its data"});
+      return false;
+    }
+    if (info.locked) {
+      visit_({Fate::Refuse, path, info.size,
+              "immutable or append-only (nobody may change or remove it)"});
+      return false;
+    }
+    if (unchangeable != 0) {
+      visit_({Fate::Refuse, path, info.size, UnchangeableFolder(unchangeable)});
       return false;
     }
     if (info.type != EntryType::Regular) {
@@ -35,7 +63,6 @@ class Walk {
         visit_({Fate::Refuse, path, info.size, "read-only (-f makes it writable)"});
         return false;
       }
-      if (options_.grant) (void)GrantOwnerWrite(platform_, folder, mount, name, false);
     }
     visit_({Fate::Destroy, path, info.size, {}});
     return true;
@@ -52,6 +79,7 @@ class Walk {
       visit_({Fate::Refuse, folder, 0, std::strerror(names.error)});
       return false;
     }
+    const int here = Changeable(fd, tree);
     bool all_go = true;
     for (const std::string& name : names.value) {
       if (Stopped()) return false;
@@ -63,7 +91,7 @@ class Walk {
         all_go = false;
         continue;
       }
-      all_go = Entry(fd, mount, name, path, info.value) && all_go;
+      all_go = Entry(mount, path, info.value, here) && all_go;
     }
     for (const std::string& name : names.value) {
       if (Stopped()) return false;
@@ -87,19 +115,31 @@ class Walk {
         continue;
       }
       Descriptor open_sub(platform_, sub.value);
-      if (tree && options_.force && options_.grant) {
-        (void)GrantOwnerWrite(platform_, fd, mount, name, true);
-      }
       const bool emptied = Folder(open_sub.get(), path, mount);
       if (Stopped()) return false;
       if (tree && emptied) {
-        visit_({Fate::RemoveFolder, path, 0, {}});
+        all_go = RemovedFolder(path, info.value, here) && all_go;
       } else {
         if (tree) visit_({Fate::Leave, path, 0, {}});
         all_go = false;
       }
     }
     return all_go;
+  }
+
+  // An emptied folder of a tree, found as `info` in a folder whose entries can
+  // be removed when `unchangeable` is 0: whether it would go.
+  bool RemovedFolder(const std::string& path, const EntryInfo& info, int unchangeable) {
+    if (info.locked) {
+      visit_({Fate::Refuse, path, 0, "immutable or append-only (nobody may change or remove it)"});
+      return false;
+    }
+    if (unchangeable != 0) {
+      visit_({Fate::Refuse, path, 0, UnchangeableFolder(unchangeable)});
+      return false;
+    }
+    visit_({Fate::RemoveFolder, path, 0, {}});
+    return true;
   }
 
  private:
@@ -129,7 +169,7 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
       visit({Fate::Refuse, path, 0, std::strerror(here.ok() ? info.error : here.error)});
       return false;
     }
-    walk.Entry(folder.get(), here.value.mount, path.substr(slash + 1), path, info.value);
+    walk.Entry(here.value.mount, path, info.value, walk.Changeable(folder.get(), false));
     return true;
   }
   // A folder given is found in its parent, as the control does: a symbolic
@@ -152,7 +192,8 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
       visit({Fate::Refuse, folder + "/", 0, std::strerror(err::kNotFolder)});
       return false;
     }
-    visit({Fate::RemoveEntry, folder, 0, {}});
+    const EntryInfo link = found.value;
+    walk.Entry(link.mount, folder, link, walk.Changeable(above.get(), false));
     return true;
   }
   const auto opened = !found.ok()  ? Result<int>::Fail(found.error)
@@ -171,7 +212,11 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
   }
   const bool emptied = walk.Folder(fd.get(), folder, self.value.mount);
   if (options.operation == Operation::Tree && !(options.stopped && options.stopped())) {
-    visit({emptied ? Fate::RemoveFolder : Fate::Leave, folder, 0, {}});
+    if (!emptied) {
+      visit({Fate::Leave, folder, 0, {}});
+    } else {
+      (void)walk.RemovedFolder(folder, found.value, walk.Changeable(above.get(), false));
+    }
   }
   return true;
 }

@@ -1,9 +1,7 @@
 // What an operation of the control would do, found the way the control walks
 // (its pattern matcher, links never followed, other mounts never entered, files
 // with other hard links and read-only files kept): for the command line's
-// --dry-run and Corvane's Preview, which show it and change nothing, and for
-// --force, which gives each file the control will then shred its owner's write
-// permission.
+// --dry-run and Corvane's Preview, which show it and change nothing.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +34,7 @@ struct PreviewOptions {
   Operation operation = Operation::File;
   std::string pattern;      // Operation::Pattern
   bool subfolders = false;  // Operation::Pattern: the sub-folders too
-  bool force = false;       // read-only files count as destroyed
-  bool grant = false;       // ... and are given their owner's write permission now
+  bool force = false;       // read-only files count as destroyed (made writable when reached)
   // Asked before each entry: once it says true, the walk ends there (a signal
   // while a large tree is looked at).
   std::function<bool()> stopped;

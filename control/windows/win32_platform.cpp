@@ -567,6 +567,10 @@ class Win32Platform final : public Platform {
     return {ToDescriptor(opened.value), 0};
   }
 
+  // A folder's read-only attribute does not keep its entries; access rights
+  // are met by the calls themselves.
+  int MayChangeEntries(int) override { return 0; }
+
   int AddOwnerWrite(int fd) override {
     FILE_BASIC_INFO basic{};
     if (!::GetFileInformationByHandleEx(ToHandle(fd), FileBasicInfo, &basic, sizeof basic)) {

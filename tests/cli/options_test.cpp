@@ -68,6 +68,36 @@ std::set<std::string> Paths(const std::set<std::string>& listing) {
   return paths;
 }
 
+// A dry run of `form` (run by `runner`, "" or a setpriv prefix), then the real
+// run: the paths the dry run said would go, and the paths of `tree` that went.
+struct DryAndReal {
+  std::set<std::string> saidGone;
+  std::set<std::string> gone;
+  std::string dry;
+};
+
+DryAndReal RunDryThenReal(const TempDir& dir, const std::string& tree, const std::string& runner,
+                          const std::string& form) {
+  DryAndReal r;
+  const std::set<std::string> before = Listing(tree);
+  r.dry = Bash(dir, runner + "$P -n1 --dry-run " + form).out;
+  EXPECT_EQ(Listing(tree), before);  // nothing changed, modes included
+  std::istringstream lines(r.dry);
+  // "would destroy PATH (SIZE)", "would remove PATH (the entry itself)", "would
+  // remove folder PATH"; the summary line names no path.
+  const std::regex would(R"(would (destroy|remove folder|remove) (/.*?)( \(.*\))?$)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, would)) r.saidGone.insert(m[2]);
+  }
+  Bash(dir, runner + "$P -n1 " + form);
+  const std::set<std::string> after = Paths(Listing(tree));
+  for (const std::string& path : Paths(before)) {
+    if (!after.count(path)) r.gone.insert(path);
+  }
+  return r;
+}
+
 TEST(CliOptionsTest, EachOptionAloneAndBundled) {
   struct Case {
     const char* what;
@@ -250,28 +280,56 @@ TEST(CliOptionsTest, ADryRunListsExactlyWhatTheRunDestroys) {
     ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (tree + "/link").c_str()), 0);
     ASSERT_EQ(::mkfifo((tree + "/sub/pipe").c_str(), 0600), 0);
 
-    const std::set<std::string> before = Listing(tree);
-    const Outcome dry = Bash(dir, std::string("$P -n1 --dry-run ") + form);
-    EXPECT_EQ(Listing(tree), before);  // nothing changed, modes included
-    std::set<std::string> said_gone;
-    std::istringstream lines(dry.out);
-    // "would destroy PATH (SIZE)", "would remove PATH (the entry itself)", "would
-    // remove folder PATH"; the summary line names no path.
-    const std::regex would(R"(would (destroy|remove folder|remove) (/.*?)( \(.*\))?$)");
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_match(line, m, would)) said_gone.insert(m[2]);
-    }
-    EXPECT_FALSE(said_gone.empty()) << dry.out;
-
-    Bash(dir, std::string("$P -n1 ") + form);
-    std::set<std::string> gone;
-    const std::set<std::string> after = Paths(Listing(tree));
-    for (const std::string& path : Paths(before)) {
-      if (!after.count(path)) gone.insert(path);
-    }
-    EXPECT_EQ(said_gone, gone) << dry.out;
+    const DryAndReal r = RunDryThenReal(dir, tree, "", form);
+    EXPECT_FALSE(r.saidGone.empty()) << r.dry;
+    EXPECT_EQ(r.saidGone, r.gone) << r.dry;
     EXPECT_EQ(ReadFile(dir / "elsewhere"), "h");
+  }
+}
+
+// What the system itself would refuse is foretold too: a folder whose entries
+// the user may not remove, a read-only folder (made writable with -f -r), and
+// immutable and append-only files (refused even to root).
+TEST(CliOptionsTest, ADryRunForetellsWhatTheSystemRefuses) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make entries of another owner and chattr";
+  const std::string as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const struct {
+    const char* what;
+    std::string runner;
+    const char* form;
+    std::string refused;  // in a "would refuse" line
+  } cases[] = {
+      {"a folder of root's", as_user, "-r tree", "its folder's entries cannot be removed"},
+      {"a read-only folder", as_user, "--pattern='*' --recursive tree",
+       "its folder's entries cannot be removed"},
+      {"a read-only folder with -f", as_user, "-f -r tree",
+       "its folder's entries cannot be removed"},
+      {"immutable and append-only files", "", "-r tree", "immutable or append-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string tree = dir / "tree";
+    fs::create_directories(tree + "/roots");
+    fs::create_directories(tree + "/ro");
+    WriteFile(tree + "/a", "a");
+    WriteFile(tree + "/roots/x", "x");
+    WriteFile(tree + "/ro/y", "y");
+    for (const std::string& path : {tree, tree + "/a", tree + "/ro", tree + "/ro/y"}) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((tree + "/ro").c_str(), 0555), 0);
+    const bool chattr = c.runner.empty();
+    if (chattr && Bash(dir, "chattr +i tree/a && chattr +a tree/ro/y").status != 0) {
+      GTEST_SKIP() << "the temporary folder's file system has no immutable flag";
+    }
+    const DryAndReal r = RunDryThenReal(dir, tree, c.runner, c.form);
+    if (chattr) Bash(dir, "chattr -i tree/a; chattr -a tree/ro/y");
+    ::chmod((tree + "/ro").c_str(), 0755);
+    EXPECT_EQ(r.saidGone, r.gone) << r.dry;
+    EXPECT_THAT(r.dry, ::testing::HasSubstr(c.refused)) << r.dry;
+    EXPECT_EQ(Exists(tree + "/roots/x"), !chattr);  // root may remove it
   }
 }
 

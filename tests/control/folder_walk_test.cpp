@@ -221,6 +221,54 @@ TEST_F(FolderWalkTest, ReadOnlyFileKeepsItsFoldersAndFailsTheOperation) {
   EXPECT_EQ(ReadFile(tree + "/s/locked.txt"), "locked");
 }
 
+// With MakeWritable, each read-only file and folder (the operand folder too) is
+// made writable when the walk reaches it: the whole tree goes for an ordinary
+// user, and a cancelled walk leaves what it never reached as it was.
+TEST_F(FolderWalkTest, MakeWritableChangesEachReadOnlyEntryOnlyWhenReached) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled after the first file" : "the whole walk");
+    TempDir tmp;
+    ::chmod(tmp.path().c_str(), 0777);
+    const std::string tree = tmp / "tree";
+    MakeDir(tree);
+    MakeDir(tree + "/s");
+    WriteFile(tree + "/first.txt", "1");
+    WriteFile(tree + "/s/second.txt", "2");
+    for (const std::string& path : {tree + "/first.txt", tree + "/s/second.txt"}) {
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    for (const std::string& path : {tree + "/s", tree}) ASSERT_EQ(::chmod(path.c_str(), 0555), 0);
+    if (::geteuid() == 0) {
+      for (const std::string& path :
+           {tree, tree + "/s", tree + "/first.txt", tree + "/s/second.txt"}) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+      }
+    }
+
+    const int outcome = AsUnprivilegedUser([&] {
+      EngineRig r;
+      r.engine.Passes = 1;
+      r.engine.MakeWritable = true;
+      if (cancel) r.target->onRaise = [&](const Event&) { r.engine.CancelFlag = true; };
+      r.engine.RunDeleteDirectory(tree);
+      return r.Succeeded() == !cancel ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_FALSE(Exists(tree + "/first.txt"));
+    if (cancel) {
+      struct stat st {};
+      ASSERT_EQ(::lstat((tree + "/s/second.txt").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0444u);
+      ASSERT_EQ(::lstat((tree + "/s").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0555u);
+      EXPECT_EQ(ReadFile(tree + "/s/second.txt"), "2");
+      ::chmod((tree + "/s").c_str(), 0755);  // so the temporary folder can go
+    } else {
+      EXPECT_FALSE(Exists(tree));
+    }
+  }
+}
+
 TEST_F(FolderWalkTest, CopyOnWriteFileIsDeletedButReportedAsNotSecurelyDestroyed) {
   rig.platform->storage = StorageInfo{0x9123683E, true, 0};  // btrfs, copy-on-write
   const std::string path = dir / "cow.bin";
