@@ -256,6 +256,14 @@ void ConsoleEvents::OnFileOutcome(const FileOutcome& outcome) {
   }
 }
 
+void ConsoleEvents::OnFolderOutcome(const FolderOutcome& outcome) {
+  if (outcome.removed) ++tally_.folders;
+  if (progress_) {
+    std::fprintf(progress_, "folder %s: %s\n", outcome.removed ? "done" : "failed",
+                 Quoted(outcome.path).c_str());
+  }
+}
+
 void ConsoleEvents::Trace(const std::string& line) {
   if (!trace_) return;
   // A reader that went away (a closed pipe) ends the trace, not the work.
@@ -286,7 +294,6 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
     }
     case EVENTID_ONERROR:
       FinishLine();
-      failed_ = true;
       ++tally_.errors;
       if (errors_ && args.size() == 2) {
         // Texts of walks and free space name their entry already.
@@ -306,13 +313,7 @@ void ConsoleEvents::InvokeFull(int32_t eventId, const std::vector<Variant>& args
       }
       break;
     case EVENTID_ONDIRECTORYDELETED:
-      FinishLine();
-      if (progress_ && args.size() == 1) {
-        std::fprintf(progress_, "folder %s: %s\n", failed_ ? "failed" : "done",
-                     Quoted(args[0].text).c_str());
-      }
-      if (!failed_) ++tally_.folders;
-      failed_ = false;
+      FinishLine();  // its outcome follows
       break;
     case EVENTID_ONFILEDELETED:
       FinishLine();

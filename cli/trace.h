@@ -47,6 +47,7 @@ class ConsoleEvents final : public PurgewellEvents {
                   const FullFigures& figures) override;
   // Counts, -v's lines and the files kept partly overwritten come from here.
   void OnFileOutcome(const FileOutcome& outcome) override;
+  void OnFolderOutcome(const FolderOutcome& outcome) override;
 
   // Whether the control's error texts name their entry (walks, free space), so
   // the lines need no file in front.
@@ -55,8 +56,8 @@ class ConsoleEvents final : public PurgewellEvents {
   const std::vector<std::string>& Kept() const { return kept_; }
 
   // What the operations so far destroyed: files (and other entries) that went
-  // without an error and their bytes, as the control's outcomes say; folders
-  // that went without an error; and the errors reported.
+  // without an error and their bytes, and folders that went, as the control's
+  // outcomes say; and the errors reported.
   struct Tally {
     uint64_t files = 0;
     uint64_t folders = 0;
@@ -81,7 +82,6 @@ class ConsoleEvents final : public PurgewellEvents {
   // Progress that was queued arrives after its file's end; it is not shown.
   std::string finished_;
   bool named_ = false;
-  bool failed_ = false;  // an error since the last folder ended
   std::vector<std::string> kept_;
   Tally tally_;
 

@@ -283,9 +283,12 @@ void ControlCore::Deliver(const Notification& n) {
       ForEachAdvised([&](PurgewellEvents& sink) { sink.OnFileOutcome(outcome); });
       break;
     }
-    case Notification::Kind::DirectoryDeleted:
+    case Notification::Kind::DirectoryDeleted: {
       Fire(EVENTID_ONDIRECTORYDELETED, {Variant::Text(n.text)});
+      const FolderOutcome outcome{n.text, n.n1 != 0, n.n2};
+      ForEachAdvised([&](PurgewellEvents& sink) { sink.OnFolderOutcome(outcome); });
       break;
+    }
     case Notification::Kind::FreeSpace:
       Fire(EVENTID_ONFREESPACEWIPEPROGRESS,
            {Variant::Text(n.text), Variant::Long(n.n4), Variant::Long(n.n1), Variant::Long(n.n2)},

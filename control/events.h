@@ -37,6 +37,14 @@ struct FileOutcome {
   uint64_t bytes = 0;  // a regular file's length when it was found
 };
 
+// What became of one folder of a tree, told right after its OnDirectoryDeleted
+// (which comes whether or not the folder could go).
+struct FolderOutcome {
+  std::string path;
+  bool removed = false;
+  int32_t error = 0;  // why it was kept (0 when removed)
+};
+
 class PURGEWELL_API PurgewellEvents {
  public:
   virtual ~PurgewellEvents();
@@ -50,6 +58,8 @@ class PURGEWELL_API PurgewellEvents {
   // What became of the entry whose OnFileDeleted came just before, on the same
   // thread. Hosts of the dispatch interface never hear it.
   virtual void OnFileOutcome(const FileOutcome& /*outcome*/) {}
+  // What became of the folder whose OnDirectoryDeleted came just before.
+  virtual void OnFolderOutcome(const FolderOutcome& /*outcome*/) {}
 };
 
 // Decodes Invoke into one virtual call per event; override the ones you need.

@@ -66,6 +66,46 @@ class FolderFiles {
   FileWorkers* workers_;
 };
 
+}  // namespace
+
+// A sub-folder walked completely, kept open until its last files are done.
+struct WalkedFolder {
+  std::string name;
+  EntryInfo info;
+  std::string path;
+  Descriptor fd;                       // closed after...
+  std::unique_ptr<FolderFiles> files;  // ...its files are done (members end in reverse)
+};
+
+// One open folder of a walk and its walked sub-folders, oldest first.
+struct WalkLevel {
+  int fd;
+  bool removeFolders;
+  std::deque<WalkedFolder> walked;
+};
+
+namespace {
+
+// Keeps `level` on the walk's stack while it is walked.
+class LevelOnStack {
+ public:
+  LevelOnStack(std::vector<WalkLevel*>& levels, size_t& held, WalkLevel& level)
+      : levels_(levels), held_(held), level_(level) {
+    levels_.push_back(&level_);
+  }
+  ~LevelOnStack() {
+    held_ -= level_.walked.size();  // those left by a cancel are closed with the level
+    levels_.pop_back();
+  }
+  LevelOnStack(const LevelOnStack&) = delete;
+  LevelOnStack& operator=(const LevelOnStack&) = delete;
+
+ private:
+  std::vector<WalkLevel*>& levels_;
+  size_t& held_;
+  WalkLevel& level_;
+};
+
 constexpr const char* kOtherMountFolderText =
     "This folder is on another mounted file system than the tree (a mount point or a bind "
     "mount), so it was neither entered nor removed.";
@@ -77,12 +117,16 @@ void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   ErrorNumber = 0;
   NameEntries = true;
   const std::string full = FullPath(folder);
-  bool removed = false;
+  std::optional<int> ended;
   {
     WorkersLent lent(workers_, StartWorkers());
-    removed = RemoveTree(full, !folder.empty() && IsSeparator(folder.back()));
+    ended = RemoveTree(full, !folder.empty() && IsSeparator(folder.back()));
   }
-  if (removed) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, full});
+  if (ended) RaiseFolderEnd(full, *ended);
+}
+
+void CShredEngine::RaiseFolderEnd(const std::string& path, int error) {
+  Raise({Notification::Kind::DirectoryDeleted, error == 0 ? 1 : 0, error, 0, 0, path});
 }
 
 std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
@@ -94,58 +138,54 @@ std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
   return workers;
 }
 
-bool CShredEngine::RemoveTree(const std::string& full, bool slashed) {
+std::optional<int> CShredEngine::RemoveTree(const std::string& full, bool slashed) {
   // The tree is found inside its parent, opened once; the last removal is made
   // there too, so a parent swapped for a link meanwhile leads nowhere else.
   const auto [parent, base] = SplitParent(full);
   if (IsRootPath(full)) {
     // The root of the whole system is never a tree to destroy.
     ReportSystemError(err::kNotPermitted);
-    return false;
+    return std::nullopt;
   }
+  const auto failed = [&](int error, const std::string& text = {}) {
+    ReportEntryError(error, full, text);
+    return error;
+  };
   const Result<int> anchor = platform_->OpenAnchor(parent);
-  if (!anchor.ok()) {
-    ReportEntryError(anchor.error, full);
-    return true;
-  }
+  if (!anchor.ok()) return failed(anchor.error);
   Descriptor above(*platform_, anchor.value);
   const Result<EntryInfo> found = platform_->Lookup(above.get(), base);
-  if (!found.ok()) {
-    ReportEntryError(found.error, full);
-    return true;
-  }
+  if (!found.ok()) return failed(found.error);
   if (found.value.type == EntryType::Symlink) {
     RemoveOperandLink(above.get(), base, full, found.value, slashed);
-    return false;  // no folder went
+    return std::nullopt;  // no folder went
   }
   const Result<int> opened = platform_->OpenFolder(above.get(), base);
-  if (!opened.ok()) {
-    ReportEntryError(opened.error, full);
-    return true;
-  }
+  if (!opened.ok()) return failed(opened.error);
   Descriptor tree(*platform_, opened.value);
   const Result<EntryInfo> self = platform_->Describe(tree.get());
-  if (!self.ok()) {
-    ReportEntryError(self.error, full);
-    return true;
-  }
+  if (!self.ok()) return failed(self.error);
   const Result<EntryInfo> root = platform_->Lookup(kCurrentFolder, RootOf(full));
   if (!root.ok() || self.value.SameEntry(root.value)) {
     ReportSystemError(err::kNotPermitted);
-    return false;
+    return std::nullopt;
   }
-  if (!self.value.SameEntry(found.value)) {
-    ReportEntryError(err::kReplaced, full, kReplacedText);
-    return true;
-  }
+  if (!self.value.SameEntry(found.value)) return failed(err::kReplaced, kReplacedText);
   GiveFolderWrite(above.get(), base, self.value);
   WalkFolder(tree.get(), full, {}, true, self.value.mount);
   (void)tree.Close();
-  if (WalkCancelled(full)) return false;  // the tree stays, and is not said to be gone
-  if (StillSame(above.get(), base, self.value, full)) {
-    if (int error = platform_->RemoveFolder(above.get(), base)) ReportEntryError(error, full);
+  if (WalkCancelled(full)) return std::nullopt;  // the tree stays, and is not said to be gone
+  return RemoveWalked(above.get(), base, self.value, full);
+}
+
+int CShredEngine::RemoveWalked(int above, const std::string& name, const EntryInfo& self,
+                               const std::string& path) {
+  int error = StillSame(above, name, self, path);
+  if (error == 0) {
+    error = platform_->RemoveFolder(above, name);
+    if (error != 0) ReportEntryError(error, path);
   }
-  return true;
+  return error;
 }
 
 void CShredEngine::RemoveOperandLink(int above, const std::string& base, const std::string& full,
@@ -279,37 +319,22 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
   // Sub-folders, each walked completely before the next. With file workers, a
   // few walked sub-folders wait for their last files while the walk goes on,
   // so the workers spread over several folders; each is removed (and said to
-  // be gone) only when everything in it is done, in the order they were walked.
-  struct Walked {
-    std::string name;
-    EntryInfo info;
-    std::string path;
-    Descriptor fd;                       // closed after...
-    std::unique_ptr<FolderFiles> files;  // ...its files are done (members end in reverse)
-  };
-  std::deque<Walked> walked;
+  // be gone) only when everything in it is done, in the order they were walked
+  // in its folder. As many wait, in all levels together, as there are workers:
+  // a deep tree keeps one descriptor a level and no more.
+  WalkLevel level{fd, removeFolders, {}};
+  LevelOnStack on_stack(levels_, held_folders_, level);
   const size_t window = workers_ != nullptr ? workers_->size() : 0;
-  auto finish = [&](Walked& w) {
-    w.files.reset();
-    (void)w.fd.Close();
-    if (!removeFolders) return true;
-    if (WalkCancelled(w.path)) return false;
-    if (StillSame(fd, w.name, w.info, w.path)) {
-      if (int error = platform_->RemoveFolder(fd, w.name)) ReportEntryError(error, w.path);
-    }
-    Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, w.path});
-    return true;
-  };
   for (const auto& [name, info] : folders) {
     if (WalkCancelled(folder)) return;
     const std::string path = JoinPath(folder, name);
     // Another file system mounted inside the tree is not part of it.
     if (info.mount != mount || info.mountRoot) {
       ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
-      if (removeFolders) Raise({Notification::Kind::DirectoryDeleted, 0, 0, 0, 0, path});
+      if (removeFolders) RaiseFolderEnd(path, err::kOtherDevice);
       continue;
     }
-    Walked w{name, info, path, {}, std::make_unique<FolderFiles>(workers_)};
+    WalkedFolder w{name, info, path, {}, std::make_unique<FolderFiles>(workers_)};
     // Opened without following a link, and checked once open: what is walked is
     // the folder that was found.
     if (const Result<int> sub = platform_->OpenFolder(fd, name); !sub.ok()) {
@@ -328,16 +353,34 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
         WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
       }
     }
-    walked.push_back(std::move(w));
-    while (walked.size() > window) {
-      if (!finish(walked.front())) return;
-      walked.pop_front();
+    level.walked.push_back(std::move(w));
+    ++held_folders_;
+    while (held_folders_ > window) {
+      if (!FinishOldestWalked()) return;
     }
   }
-  while (!walked.empty()) {
-    if (!finish(walked.front())) return;
-    walked.pop_front();
+  while (!level.walked.empty()) {
+    if (!FinishWalked(level)) return;
   }
+}
+
+bool CShredEngine::FinishOldestWalked() {
+  for (WalkLevel* level : levels_) {
+    if (!level->walked.empty()) return FinishWalked(*level);
+  }
+  return true;
+}
+
+bool CShredEngine::FinishWalked(WalkLevel& level) {
+  WalkedFolder w = std::move(level.walked.front());
+  level.walked.pop_front();
+  --held_folders_;
+  w.files.reset();
+  (void)w.fd.Close();
+  if (!level.removeFolders) return true;
+  if (WalkCancelled(w.path)) return false;
+  RaiseFolderEnd(w.path, RemoveWalked(level.fd, w.name, w.info, w.path));
+  return true;
 }
 
 }  // namespace purgewell

@@ -22,6 +22,7 @@ struct Notification {
   std::string text;  // file, folder or drive; the description of an error
   // FileDeleted: what became of the file (n1: FileOutcome::Fate, n2: the first
   // error, wide1: the file's length) and that error's description.
+  // DirectoryDeleted: n1 is 1 when the folder was removed, n2 why not.
   std::string detail{};
   // The full figures behind n1 and n2 (Progress: bytes; FreeSpace: KB), which the
   // events carry as their low 32 bits.

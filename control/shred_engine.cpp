@@ -403,18 +403,18 @@ int CShredEngine::OverwriteRanges(int fd,
   return 0;
 }
 
-bool CShredEngine::StillSame(int folder, const std::string& name, const EntryInfo& self,
-                             const std::string& path) {
+int CShredEngine::StillSame(int folder, const std::string& name, const EntryInfo& self,
+                            const std::string& path) {
   const Result<EntryInfo> now = platform_->Lookup(folder, name);
   if (!now.ok()) {
     ReportEntryError(now.error, path);
-    return false;
+    return now.error;
   }
   if (!now.value.SameEntry(self)) {
     ReportEntryError(err::kReplaced, path, kReplacedText);
-    return false;
+    return err::kReplaced;
   }
-  return true;
+  return 0;
 }
 
 bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const std::string& path,
@@ -423,7 +423,7 @@ bool CShredEngine::DeleteScrambled(int folder, const std::string& name, const st
   std::unique_lock<std::mutex> held;  // the name reached stays this file's until it is gone
   const std::optional<std::string> final_name =
       ScrambleName(folder, name, self, path, unscrambled, held);
-  if (!final_name || !StillSame(folder, *final_name, self, path)) return false;
+  if (!final_name || StillSame(folder, *final_name, self, path) != 0) return false;
   if (int error = platform_->Unlink(folder, *final_name)) {
     // "Permission denied" alone would hide that the data is overwritten already.
     ReportEntryError(
@@ -536,7 +536,7 @@ std::optional<std::string> CShredEngine::ScrambleName(int folder, const std::str
     // two files wait for each other.
     std::unique_lock<std::mutex> taking;
     if (names_ != nullptr) taking = std::unique_lock(names_->For(next));
-    if (!StillSame(folder, current, self, path)) return std::nullopt;
+    if (StillSame(folder, current, self, path) != 0) return std::nullopt;
     if (int error = platform_->RenameNoReplace(folder, current, next)) {
       // A name already taken stops the renames, as it should; a folder that
       // gives the file no new name at all is worth saying.

@@ -49,6 +49,7 @@ inline constexpr const char* kNoScrambleText =
 
 class FileWorkers;
 struct FolderInFlight;
+struct WalkLevel;
 
 // The scrambled names of one folder while several of its files are in flight.
 // Files whose names have the same length and dots pass through the same 26
@@ -220,12 +221,20 @@ class CShredEngine {
   // fails. Returns whether it is gone.
   bool DeleteScrambled(int folder, const std::string& name, const std::string& path,
                        const EntryInfo& self);
-  // Whether `name` of `folder` is still the entry `self`; reports when not.
-  bool StillSame(int folder, const std::string& name, const EntryInfo& self,
-                 const std::string& path);
-  // The tree of DeleteDirectory; returns whether a folder went. `slashed`: the
-  // name was given with a trailing separator.
-  bool RemoveTree(const std::string& full, bool slashed);
+  // 0 when `name` of `folder` is still the entry `self`; else why not, reported.
+  int StillSame(int folder, const std::string& name, const EntryInfo& self,
+                const std::string& path);
+  // The tree of DeleteDirectory. Returns, when its OnDirectoryDeleted is due,
+  // 0 (the folder went) or why it stayed (reported); nothing when no folder
+  // event is due (a link named, the root, a cancel). `slashed`: the name was
+  // given with a trailing separator.
+  std::optional<int> RemoveTree(const std::string& full, bool slashed);
+  // Removes the walked folder `name` of `above` (found as `self`, known as
+  // `path`) if it is still that folder: 0, or why not (reported).
+  int RemoveWalked(int above, const std::string& name, const EntryInfo& self,
+                   const std::string& path);
+  // Raises OnDirectoryDeleted for `path` with its outcome (`error`: 0 removed).
+  void RaiseFolderEnd(const std::string& path, int error);
   // A symbolic link named as a folder operation's operand, found as `base` in
   // the open folder `above`: removed itself and never followed, as rm does;
   // named with a trailing separator (which means its target) it is refused.
@@ -268,6 +277,15 @@ class CShredEngine {
   mutable std::mutex error_mutex_;
   // The file workers of the running walk, or null (one file at a time).
   FileWorkers* workers_ = nullptr;
+  // The levels of the running walk, outermost first, and how many walked
+  // sub-folders they keep open, in all, while their last files are in flight.
+  std::vector<WalkLevel*> levels_;
+  size_t held_folders_ = 0;
+  // Finishes the oldest walked sub-folder of the outermost level that keeps
+  // one: waits for its files, closes it and (in a tree) removes it. Returns
+  // false when the walk was cancelled.
+  bool FinishOldestWalked();
+  bool FinishWalked(WalkLevel& level);
 };
 
 }  // namespace purgewell

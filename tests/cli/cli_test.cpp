@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,31 +313,169 @@ TEST(CliHonestyTest, ClosedTraceReaderDoesNotStopTheWork) {
 }
 
 // A signal, or with --cancel-on-eof the end of standard input (a program that
-// started this one as another user cannot signal it), stops the run.
+// started this one as another user cannot signal it), stops the run. Each
+// comes once the overwrite has begun (the progress line shows).
 TEST(CliHonestyTest, InterruptCancelsAndNamesTheFileLeftPartlyOverwritten) {
   struct Case {
     const char* what;
     std::string before, options, after;  // around the command, and its options
     int status;
   };
+  const std::string begun = "until grep -q bytes $D/said; do sleep 0.01; done";
   const Case cases[] = {
-      {"SIGINT", "", "", " & p=$!; sleep 0.5; kill -INT $p; wait $p; echo $?", 130},
-      {"SIGTERM", "", "", " & p=$!; sleep 0.5; kill -TERM $p; wait $p; echo $?", 143},
-      {"end of input", "sleep 0.5 | ", "--cancel-on-eof ", "; echo ${PIPESTATUS[1]}", 130},
+      {"SIGINT", "", "", " & p=$!; " + begun + "; kill -INT $p; wait $p; echo $?", 130},
+      {"SIGTERM", "", "", " & p=$!; " + begun + "; kill -TERM $p; wait $p; echo $?", 143},
+      {"end of input", "(" + begun + ") | ", "--cancel-on-eof ", "; echo ${PIPESTATUS[1]}", 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteFile(dir / "big", std::string(64 << 20, 'x'));
     WriteFile(dir / "next", "n");
-    const RunResult r = RunBash(dir, c.before + PURGEWELL_CLI_PATH + " -n 50 " + c.options +
-                                         dir / "big" + " " + dir / "next" + c.after);
-    EXPECT_EQ(r.out, std::to_string(c.status) + "\n") << r.err;
-    EXPECT_THAT(r.err,
+    const RunResult r = RunBash(dir, "D=" + dir.path() + "; touch $D/said; " + c.before +
+                                         PURGEWELL_CLI_PATH + " -v -n 50 " + c.options +
+                                         dir / "big" + " " + dir / "next" + " 2>$D/said" + c.after);
+    const std::string said = ReadFile(dir / "said");
+    EXPECT_EQ(r.out, std::to_string(c.status) + "\n") << said;
+    EXPECT_THAT(said,
                 ::testing::HasSubstr("partly overwritten, kept under its name: " + dir / "big"));
     EXPECT_TRUE(Exists(dir / "big"));
     EXPECT_TRUE(Exists(dir / "next"));  // nothing more was started
   }
+}
+
+}  // namespace
+}  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// What one run said: its summary's figures and its -v lines, counted.
+struct RunTally {
+  uint64_t files = 0, folders = 0, errors = 0;     // the summary line
+  uint64_t done = 0, failed = 0, foldersDone = 0;  // -v's lines
+  uint64_t foldersFailed = 0, errorLines = 0;
+};
+
+RunTally TallyOf(const std::string& err) {
+  RunTally t;
+  std::istringstream lines(err);
+  std::smatch m;
+  const std::regex summary(
+      R"(purgewell: destroyed ([\d,]+) files? \(.*\) and ([\d,]+) folders? in [\d.]+ s(; ([\d,]+) errors?)?)");
+  const auto number = [](std::string text) {
+    std::erase(text, ',');
+    return text.empty() ? 0 : std::stoull(text);
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, m, summary)) {
+      t.files = number(m[1]);
+      t.folders = number(m[2]);
+      t.errors = number(m[4]);
+    } else if (line.starts_with("done: ")) {
+      ++t.done;
+    } else if (line.starts_with("failed: ")) {
+      ++t.failed;
+    } else if (line.starts_with("folder done: ")) {
+      ++t.foldersDone;
+    } else if (line.starts_with("folder failed: ")) {
+      ++t.foldersFailed;
+    } else if (line.starts_with("purgewell: ")) {
+      ++t.errorLines;
+    }
+  }
+  return t;
+}
+
+// Two runs on one tree at once, files in flight, with files the control keeps
+// (read-only, other hard links): each run's summary counts exactly what its own
+// outcomes say, and together the runs count exactly what went.
+TEST(CliHonestyTest, CountsAreExactWithFilesInFlightRefusalsAndASecondRun) {
+  TempDir dir;
+  const std::string tree = dir / "tree";
+  uint64_t files = 0;
+  for (int f = 0; f < 6; ++f) {
+    const std::string folder = tree + "/d" + std::to_string(f) + "/sub";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 40; ++i, ++files) {
+      WriteFile(folder + "/../f" + std::to_string(i), std::string(100 + i, 'x'));
+    }
+    WriteFile(folder + "/only", "o");
+    ++files;
+  }
+  WriteFile(tree + "/d0/read-only", "r");
+  ASSERT_EQ(::chmod((tree + "/d0/read-only").c_str(), 0444), 0);
+  WriteFile(tree + "/d1/linked", "l");
+  ASSERT_EQ(::link((tree + "/d1/linked").c_str(), (dir / "other-name").c_str()), 0);
+  const uint64_t folders = 1 + 6 * 2;
+
+  const std::string run =
+      std::string(PURGEWELL_CLI_PATH) + " -v -n1 --files-in-flight=8 -r " + tree;
+  RunBash(dir, run + " 2>" + dir / "a" + " & " + run + " 2>" + dir / "b" + "; wait");
+  const RunTally a = TallyOf(ReadFile(dir / "a"));
+  const RunTally b = TallyOf(ReadFile(dir / "b"));
+  for (const RunTally& t : {a, b}) {
+    EXPECT_EQ(t.files, t.done);
+    EXPECT_EQ(t.folders, t.foldersDone);
+    EXPECT_EQ(t.errors, t.errorLines);
+  }
+  EXPECT_EQ(a.files + b.files, files) << ReadFile(dir / "a") << ReadFile(dir / "b");
+  EXPECT_EQ(a.folders + b.folders, folders - 3);  // d0, d1 and the tree keep their files
+  EXPECT_GE(a.failed, 2u);                        // each run met the two kept files
+  EXPECT_GE(b.failed, 2u);
+  EXPECT_EQ(ReadFile(tree + "/d0/read-only"), "r");
+  EXPECT_EQ(ReadFile(tree + "/d1/linked"), "l");
+}
+
+}  // namespace
+}  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// A tree 150 levels deep with ten sub-folders a level goes whole, files in
+// flight, under the usual limit of 1,024 open files: the walk keeps one
+// descriptor a level, not one for each sub-folder waiting for its files.
+TEST(CliHonestyTest, ADeepWideTreeFinishesUnderTheUsualLimitOfOpenFiles) {
+  TempDir dir;
+  std::string level = dir / "tree";
+  for (int depth = 0; depth < 150; ++depth, level += "/zz") {
+    for (int i = 0; i < 10; ++i) {
+      const std::string sub = level + "/s" + std::to_string(i);
+      std::filesystem::create_directories(sub);
+      WriteFile(sub + "/f", "x");
+    }
+  }
+  const RunResult r = RunBash(dir, "ulimit -n 1024 && " + std::string(PURGEWELL_CLI_PATH) +
+                                       " -q -n1 --files-in-flight=8 -r " + dir / "tree");
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_FALSE(Exists(dir / "tree"));
+}
+
+// Ctrl-C while a large tree is being shredded ends the run there: the tree
+// stays, and every file that went is one the run said it destroyed.
+TEST(CliHonestyTest, ASignalEarlyInALargeTreeEndsTheRun) {
+  TempDir dir;
+  constexpr int kFiles = 100000;
+  for (int f = 0; f < kFiles / 1000; ++f) {
+    const std::string folder = dir / "tree/d" + std::to_string(f);
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 1000; ++i) WriteFile(folder + "/" + std::to_string(i), "");
+  }
+  // The signal comes once the first file is gone, whatever the machine's speed.
+  const RunResult r =
+      RunBash(dir, std::string(PURGEWELL_CLI_PATH) + " -f -v -n1 -r " + dir / "tree" + " 2>" +
+                       dir / "said" + " & p=$!; until grep -q ^done: " + dir / "said" +
+                       "; do sleep 0.01; done; kill -INT $p; wait $p; echo $?");
+  EXPECT_EQ(r.out, "130\n");
+  uint64_t left = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir / "tree");
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    if (it->is_regular_file()) ++left;
+  }
+  const RunTally said = TallyOf(ReadFile(dir / "said"));
+  EXPECT_EQ(kFiles - left, said.done);
+  EXPECT_GT(left, kFiles / 2u);  // the run ended near its start, not at its end
 }
 
 }  // namespace

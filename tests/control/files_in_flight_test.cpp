@@ -408,6 +408,19 @@ TEST(FilesInFlightTest, EveryEntryGetsExactlyItsOwnOutcome) {
   EXPECT_EQ(told, expected);
   EXPECT_EQ(host.log.Count("OnFileDeleted"), expected.size());
   EXPECT_TRUE(Exists(failing));
+
+  // Folders too: only those emptied went, whatever failed beside them meanwhile.
+  std::map<std::string, bool> removed;
+  for (const FolderOutcome& o : host.log.folderOutcomes) {
+    EXPECT_TRUE(removed.emplace(o.path, o.removed).second) << "twice: " << o.path;
+    EXPECT_EQ(o.error == 0, o.removed) << o.path;
+  }
+  const std::map<std::string, bool> expected_folders = {{tree.root, false},
+                                                        {tree.root + "/d0", false},
+                                                        {tree.root + "/d1", false},
+                                                        {tree.root + "/d0/inner", true}};
+  EXPECT_EQ(removed, expected_folders);
+  EXPECT_EQ(host.log.Count("OnDirectoryDeleted"), expected_folders.size());
 }
 
 }  // namespace

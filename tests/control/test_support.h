@@ -194,9 +194,11 @@ class EventLog final : public PurgewellEvents {
  public:
   void Invoke(int32_t eventId, const std::vector<Variant>& args) override;
   void OnFileOutcome(const FileOutcome& outcome) override { outcomes.push_back(outcome); }
+  void OnFolderOutcome(const FolderOutcome& outcome) override { folderOutcomes.push_back(outcome); }
 
   std::vector<Event> events;
   std::vector<FileOutcome> outcomes;
+  std::vector<FolderOutcome> folderOutcomes;
   std::function<void(const Event&)> onEvent;
 
   std::vector<std::string> Names() const;
