@@ -183,6 +183,10 @@ class PURGEWELL_API Platform {
   // Adds the owner's write permission to the entry open as `fd` (from OpenEntry).
   // Returns 0 or an errno value.
   [[nodiscard]] virtual int AddOwnerWrite(int fd) = 0;
+  // Opens the entry `name` of `folder` as OpenEntry does, to Describe it after
+  // its names are gone: whether it was written to or given a name meanwhile.
+  // Fails with ENOTSUP where an open entry keeps its name until it is closed.
+  [[nodiscard]] virtual Result<int> WatchEntry(int folder, const std::string& name) = 0;
   // 0 when this process may add, rename and remove entries of the folder open
   // as `fd`, as far as its permissions and file system tell; else an errno
   // value (EACCES, EPERM, EROFS). Only asked, never relied on.
@@ -325,6 +329,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
     return target_->OpenEntry(folder, name);
   }
   int AddOwnerWrite(int fd) override { return target_->AddOwnerWrite(fd); }
+  Result<int> WatchEntry(int folder, const std::string& name) override {
+    return target_->WatchEntry(folder, name);
+  }
   int MayChangeEntries(int fd) override { return target_->MayChangeEntries(fd); }
   Result<std::string> CurrentDirectory() override { return target_->CurrentDirectory(); }
   Result<std::string> FolderPath(int fd) override { return target_->FolderPath(fd); }

@@ -348,6 +348,10 @@ class PosixPlatform final : public Platform {
     return ::chmod(self.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
   }
 
+  Result<int> WatchEntry(int folder, const std::string& name) override {
+    return OpenEntry(folder, name);
+  }
+
   int MayChangeEntries(int fd) override {
     // The effective user's rights, as the calls that change entries check them;
     // an immutable folder answers EPERM, a read-only mount EROFS.

@@ -295,13 +295,31 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     (void)fd.Close();
     return ReportEntryError(err::kHardLinks, path, kGainedNameText);
   }
+  // Watched while its names are removed: another program that still has it
+  // open may write to it, or give it a name, in that time too.
+  const Result<int> watch = platform_->WatchEntry(folder, name);
+  Descriptor watched(*platform_, watch.ok() ? watch.value : -1);
+  if (watched) {
+    const Result<EntryInfo> first = platform_->Describe(watched.get());
+    if (!first.ok() || !first.value.SameEntry(file->self)) (void)watched.Close();
+  }
   if (int error = fd.Close()) {
     // The data may not all have reached the disk: keep the file for another try.
     ReportEntryError(error, path);
     return;
   }
+  const bool gone = DeleteScrambled(folder, name, path, file->self);
+  if (gone && watched) {
+    const Result<EntryInfo> last = platform_->Describe(watched.get());
+    if (last.ok() && last.value.size != size) {
+      return ReportEntryError(err::kChanged, path, kWrittenAfterText);
+    }
+    if (last.ok() && last.value.links > 0) {
+      return ReportEntryError(err::kHardLinks, path, kNameAfterText);
+    }
+  }
   // Gone, but its earlier blocks may still hold the data: never claim otherwise.
-  if (DeleteScrambled(folder, name, path, file->self) && verdict != InPlace::Yes) {
+  if (gone && verdict != InPlace::Yes) {
     std::string text = NotInPlaceText(verdict);
     if (unreachable != 0) text += " Reason: " + SystemErrorPhrase(unreachable);
     ReportEntryError(unreachable != 0 ? unreachable : err::kNotSupported, path, text);

@@ -41,6 +41,12 @@ inline constexpr const char* kGrewText =
 inline constexpr const char* kGainedNameText =
     "Another name (a hard link) was made for this file while it was being shredded: its data "
     "was overwritten, and it was kept under its names.";
+inline constexpr const char* kWrittenAfterText =
+    "Another program wrote to this file after it was overwritten, while its name was being "
+    "removed: the file is gone, but what was written then may remain on the disk.";
+inline constexpr const char* kNameAfterText =
+    "Another name (a hard link) was made for this file after it was overwritten, while its name "
+    "was being removed: its data was overwritten, but the file remains under that name.";
 inline constexpr const char* kReplacedText =
     "This entry was replaced while it was being shredded; what is now under its name was left "
     "alone.";

@@ -570,6 +570,10 @@ class Win32Platform final : public Platform {
   // A folder's read-only attribute does not keep its entries; access rights
   // are met by the calls themselves.
   int MayChangeEntries(int) override { return 0; }
+  // A file deleted while a handle is open stays, delete-pending, under its name.
+  Result<int> WatchEntry(int, const std::string&) override {
+    return Result<int>::Fail(err::kNotSupported);
+  }
 
   int AddOwnerWrite(int fd) override {
     FILE_BASIC_INFO basic{};

@@ -470,3 +470,82 @@ TEST(FreeSpaceDiskTest, DeletedDataIsGoneAfterAUserWipeOnEachFileSystem) {
 
 }  // namespace
 }  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// Another program that holds a file open writes to it, or gives it a name,
+// while it is shredded: during the overwrite, or while its names are removed.
+// On the disk itself: the file's own data is overwritten in every case, and
+// whatever the other program wrote is gone unless the outcome says the file
+// was not destroyed.
+TEST(DiskTest, AppendsAndLinksDuringAShredAreNeverDestroyedSilently) {
+  using Fate = FileOutcome::Fate;
+  struct Case {
+    const char* what;
+    bool atRename;  // at the first rename; else after the first write
+    bool link;      // a name made; else data appended
+    Fate fate;
+  };
+  const Case cases[] = {
+      {"appended during the overwrite", false, false, Fate::KeptPartly},
+      {"appended while the names go", true, false, Fate::Deleted},
+      {"linked during the overwrite", false, true, Fate::KeptPartly},
+      {"linked while the names go", true, true, Fate::Deleted},
+  };
+  for (const char* type : {"ext4", "xfs"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(type) + ": " + c.what);
+      TempDir dir;
+      LoopImage image(dir, type, type == std::string("xfs") ? 320 : 32);
+      if (!image.ready()) GTEST_SKIP() << image.skipReason();
+      const std::string own = UniqueMarker();
+      const std::string added = UniqueMarker();
+      const std::string path = image.mountPoint() + "/secret";
+      WriteDurably(path, own, 20000);
+      const int other = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(other, 0);
+      const std::string other_name = image.mountPoint() + "/other-name";
+      const auto meanwhile = [&](const std::string& name) {
+        if (c.link) {
+          ASSERT_EQ(::link(name.c_str(), other_name.c_str()), 0);
+        } else {
+          std::string chunk;
+          for (int i = 0; i < 500; ++i) chunk += added;
+          ASSERT_EQ(::write(other, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+          ASSERT_EQ(::fsync(other), 0);
+        }
+      };
+
+      EngineRig rig;
+      if (c.atRename) {
+        bool done = false;
+        rig.platform->beforeCall = [&](const std::string& call) {
+          if (done || !call.starts_with("rename ")) return;
+          done = true;
+          meanwhile(call.substr(7, call.find(" -> ") - 7));
+        };
+      } else {
+        rig.platform->hookWriteNumber = 2;
+        rig.platform->hook = [&] { meanwhile(path); };
+      }
+      rig.engine.Passes = 1;
+      rig.engine.RunDeleteFile(path);
+      ::close(other);
+      ASSERT_FALSE(rig.target->raw.empty());
+      const Notification& last = rig.target->raw.back();
+      ASSERT_EQ(last.kind, Notification::Kind::FileDeleted);
+      EXPECT_EQ(static_cast<Fate>(last.n1), c.fate) << rig.engine.ErrorText;
+      EXPECT_NE(rig.engine.ErrorNumber, 0);
+      EXPECT_EQ(Exists(other_name), c.link);  // a name made stays
+      (void)::unlink(path.c_str());           // what was kept goes the ordinary way
+      (void)::unlink(other_name.c_str());
+      ::sync();
+      ASSERT_TRUE(image.Unmount());
+      EXPECT_FALSE(image.ImageContains(own));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace purgewell::testing
