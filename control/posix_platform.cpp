@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
+#include <linux/fsmap.h>
 #include <linux/quota.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -177,6 +179,33 @@ struct XfsAgGeometry {
   uint64_t reserved[12];
 };
 constexpr unsigned long kXfsAgGeometry = _IOWR('X', 61, XfsAgGeometry);
+
+// The bytes of the free extents of the file system holding `fd`, as its map of
+// physical space says (root only); nothing where it cannot be read.
+std::optional<uint64_t> FreeExtentBytes(int fd) {
+  constexpr unsigned kBatch = 128;
+  std::vector<char> buffer(sizeof(fsmap_head) + kBatch * sizeof(fsmap));
+  auto* head = reinterpret_cast<fsmap_head*>(buffer.data());
+  head->fmh_count = kBatch;
+  head->fmh_keys[1].fmr_device = UINT32_MAX;
+  head->fmh_keys[1].fmr_physical = UINT64_MAX;
+  head->fmh_keys[1].fmr_owner = UINT64_MAX;
+  head->fmh_keys[1].fmr_offset = UINT64_MAX;
+  head->fmh_keys[1].fmr_flags = UINT32_MAX;
+  uint64_t free_bytes = 0;
+  for (;;) {
+    if (::ioctl(fd, FS_IOC_GETFSMAP, head) != 0) return std::nullopt;
+    if (head->fmh_entries == 0) return free_bytes;
+    for (unsigned i = 0; i < head->fmh_entries; ++i) {
+      const fsmap& record = head->fmh_recs[i];
+      if ((record.fmr_flags & FMR_OF_SPECIAL_OWNER) && record.fmr_owner == FMR_OWN_FREE) {
+        free_bytes += record.fmr_length;
+      }
+      if (record.fmr_flags & FMR_OF_LAST) return free_bytes;
+    }
+    fsmap_advance(head);
+  }
+}
 
 // Puts back a reserve an earlier version's record names: "ext4" with the
 // reserved_clusters setting's file, or "xfs" with a folder of the file system.
@@ -500,15 +529,25 @@ class PosixPlatform final : public Platform {
         // XFS keeps its per-group reserves out of the free count; the groups'
         // own free blocks still show them.
         uint64_t group_free = 0;
-        for (uint32_t ag = 0;; ++ag) {
+        uint32_t groups = 0;
+        for (;; ++groups) {
           XfsAgGeometry geometry{};
-          geometry.number = ag;
+          geometry.number = groups;
           if (::ioctl(fd, kXfsAgGeometry, &geometry) != 0) break;
           group_free += geometry.freeBlocks;
         }
         const uint64_t bytes = group_free * vfs.f_bsize;
         const uint64_t counted = static_cast<uint64_t>(vfs.f_bfree) * vfs.f_frsize;
         if (bytes > counted) held += bytes - counted;
+        // The groups' figures leave out the blocks each group keeps for its
+        // own trees' growth, free blocks all the same. Where the map of
+        // physical space can be read (root), its free extents count them, and
+        // each group's short free list (kept for its trees, at most a few
+        // blocks per tree level) is counted at its largest.
+        if (const std::optional<uint64_t> free_extents = FreeExtentBytes(fd)) {
+          constexpr uint64_t kFreeListBlocks = 16;
+          held = std::max(held, *free_extents + groups * kFreeListBlocks * vfs.f_bsize);
+        }
       }
     }
     ::close(fd);
