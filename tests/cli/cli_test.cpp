@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -476,6 +477,33 @@ TEST(CliHonestyTest, ASignalEarlyInALargeTreeEndsTheRun) {
   const RunTally said = TallyOf(ReadFile(dir / "said"));
   EXPECT_EQ(kFiles - left, said.done);
   EXPECT_GT(left, kFiles / 2u);  // the run ended near its start, not at its end
+}
+
+}  // namespace
+}  // namespace purgewell::testing
+
+namespace purgewell::testing {
+namespace {
+
+// A file kept deep in a tree whose paths are longer than PATH_MAX is named
+// whole, as the control told its outcome: -v says it failed, and a signal's
+// list of files left partly overwritten would name it the same way.
+TEST(CliHonestyTest, AFileKeptBeyondPathMaxIsNamedWhole) {
+  TempDir dir;
+  const std::string part(60, 'p');
+  std::string relative = "tree";
+  for (int i = 0; i < 80; ++i) relative += "/" + part;  // about 4,900 bytes
+  const RunResult made = RunBash(
+      dir, "cd " + dir.path() + " && mkdir tree && cd tree && for i in $(seq 80); do mkdir " +
+               part + " && cd " + part + " || exit 1; done; echo r >kept; chmod 444 kept");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string kept = dir / relative + "/kept";
+  ASSERT_GT(kept.size(), static_cast<size_t>(PATH_MAX));
+  const RunResult r = RunBash(dir, std::string(PURGEWELL_CLI_PATH) + " -v -n1 -r " + dir / "tree");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, ::testing::HasSubstr("failed: " + kept + "\n"));
+  EXPECT_THAT(r.err, ::testing::HasSubstr("destroyed 0 files"));
+  RunBash(dir, "chmod -R u+w " + dir / "tree");
 }
 
 }  // namespace
