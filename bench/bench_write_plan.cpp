@@ -1,6 +1,6 @@
 // The two write plans on one disk, in one run: DeleteFile with the fast plan
 // against `shred` writing the same bytes (-n 3 against shred -n 9), against the
-// described plan, and against a direct 1 MiB O_DIRECT write of the same size
+// 64 KiB plan, and against a direct 1 MiB O_DIRECT write of the same size
 // (`dd oflag=direct bs=1M`, as many bytes as the shredders write); then, as root, a free-space wipe
 // with the fast plan against a direct 1 MiB O_DIRECT fill of the same ext4 image, per byte written.
 // Peak memory (max RSS) is printed after each step.
@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   const double shred_rate = Rate(written, shred.seconds);
   std::printf("%-34s %8.1f MiB/s  %7.2f s\n", "shred -n 9 -x:", shred_rate, shred.seconds);
 
-  const double described =
-      shred_with(purgewell::WritePlan::Described, "DeleteFile, described plan, -n 3:");
+  const double small_regions =
+      shred_with(purgewell::WritePlan::SmallRegions, "DeleteFile, 64 KiB plan, -n 3:");
 
   MakeFile(path, size);
   bool direct_ok = false;
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.1f MiB/s  %7.2f s%s\n", "direct 1 MiB O_DIRECT, 9 times:", direct_rate,
               direct.seconds, direct_ok ? "" : "  (failed)");
   ::unlink(path.c_str());
-  std::printf("fast / shred: %.2f   fast / described: %.2f   fast / direct: %.2f\n",
-              fast / shred_rate, fast / described, fast / direct_rate);
+  std::printf("fast / shred: %.2f   fast / 64 KiB: %.2f   fast / direct: %.2f\n", fast / shred_rate,
+              fast / small_regions, fast / direct_rate);
 
   if (::geteuid() != 0) {
     std::printf("free space: skipped (needs root to attach a loop device)\n");

@@ -69,7 +69,7 @@ void PrintHelp() {
       "      --cancel-on-eof  stop as SIGINT stops it when standard input reaches its\n"
       "                   end (for a program that started this one but may not\n"
       "                   signal it, as under pkexec)\n"
-      "      --described-order\n"
+      "      --small-regions\n"
       "                   write in 64 KiB requests over 64 KiB regions instead of the\n"
       "                   default 1 MiB regions, each pattern of a region in one request;\n"
       "                   the same data in the same order of patterns per region, every\n"
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
   enum {
     kTraceOption = 1000,
     kCancelOnEofOption,
-    kDescribedOrderOption,
+    kSmallRegionsOption,
     kRegisterOption,
     kUnregisterOption,
     kFreeSpaceOption,
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
       {"files0-from", required_argument, nullptr, kFiles0FromOption},
       {"trace", no_argument, nullptr, kTraceOption},
       {"cancel-on-eof", no_argument, nullptr, kCancelOnEofOption},
-      {"described-order", no_argument, nullptr, kDescribedOrderOption},
+      {"small-regions", no_argument, nullptr, kSmallRegionsOption},
       {"files-in-flight", required_argument, nullptr, kFilesInFlightOption},
       {"register", no_argument, nullptr, kRegisterOption},
       {"unregister", no_argument, nullptr, kUnregisterOption},
@@ -400,8 +400,8 @@ int main(int argc, char** argv) {
       case kCancelOnEofOption:
         cancel_on_eof = true;
         break;
-      case kDescribedOrderOption:
-        plan = purgewell::WritePlan::Described;
+      case kSmallRegionsOption:
+        plan = purgewell::WritePlan::SmallRegions;
         break;
       case kFilesInFlightOption: {
         int32_t count = 0;

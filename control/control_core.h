@@ -140,7 +140,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   uint32_t next_cookie_ = 1;
   bool destroying_ = false;
   std::atomic<uint64_t> held_back_{0};
-  WritePlan plan_ = WritePlan::Described;             // the host's thread only
+  WritePlan plan_ = WritePlan::SmallRegions;          // the host's thread only
   bool final_zero_ = false;                           // the host's thread only
   bool make_writable_ = false;                        // the host's thread only
   uint32_t files_in_flight_ = kDefaultFilesInFlight;  // the host's thread only

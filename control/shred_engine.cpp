@@ -510,7 +510,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
   uint64_t left = length - written;
   WriteSlice slices[kMaxWriteSlices];
   size_t count = 0;
-  if (Plan == WritePlan::Described) {
+  if (Plan == WritePlan::SmallRegions) {
     slices[count++] = {pattern + in_buffer,
                        static_cast<size_t>(std::min(kRegionSize - in_buffer, left))};
   } else {
@@ -522,7 +522,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
     }
   }
   auto issue = [&] {
-    return count == 1 && Plan == WritePlan::Described
+    return count == 1 && Plan == WritePlan::SmallRegions
                ? platform_->WriteAt(cursor.fd, slices[0].data, slices[0].length, cursor.position)
                : platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
   };

@@ -159,7 +159,7 @@ class CShredEngine {
   // Fields of the running (or last) operation. The host's thread writes Passes,
   // ErrorNumber, ErrorText and SinkWindow only before the worker starts.
   uint32_t Passes = 0;
-  WritePlan Plan = WritePlan::Described;
+  WritePlan Plan = WritePlan::SmallRegions;
   // After the passes, one more pattern of zeros over each region, so the
   // shredding does not show (the last pattern is otherwise random data).
   bool FinalZeroPass = false;
@@ -168,7 +168,7 @@ class CShredEngine {
   bool MakeWritable = false;
   bool IncludeSubfolders = false;
   // How many files a walk under the fast plan shreds at once (1: one after the
-  // other). The described plan always takes one file at a time.
+  // other). The 64 KiB plan always takes one file at a time.
   uint32_t FilesInFlight = 1;
   std::string CurrentFileName;
   // What became of the entry being shredded (each file worker keeps its own).
@@ -253,7 +253,7 @@ class CShredEngine {
   void Raise(Notification n);
   void RaiseProgress(uint64_t done, int32_t pass);
   // One write request of `pattern` at the cursor, `written` bytes into a region
-  // of `length`: 64 KiB at most (Described) or many views of the buffer (Fast).
+  // of `length`: 64 KiB at most (SmallRegions) or many views of the buffer (Fast).
   Result<size_t> WritePattern(const WriteCursor& cursor, const uint8_t* pattern, uint64_t written,
                               uint64_t length);
 

@@ -1,5 +1,5 @@
 // The two ways the control writes a file's patterns; hosts of the C++ interface
-// choose one, hosts of the dispatch interface get the described one.
+// choose one, hosts of the dispatch interface get the 64 KiB one.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@ inline constexpr uint32_t kDefaultFilesInFlight = 8;
 // same order of patterns per region (see OverwriteRegion); they differ in the
 // size of the regions and of the requests.
 enum class WritePlan {
-  // 64 KiB regions in 64 KiB requests, the last byte first: as described, the
-  // default for hosts of the dispatch interface.
-  Described,
+  // 64 KiB regions in 64 KiB requests, the last byte first: the default for
+  // hosts of the dispatch interface.
+  SmallRegions,
   // 1 MiB regions, each pattern of a region in one gathered request of views of
   // the same 64 KiB buffer; a file of at most one region is one region (its
   // last byte written with the rest).

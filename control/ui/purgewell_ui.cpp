@@ -35,7 +35,7 @@ void DrawShredder(QPainter& painter, const QRectF& box) {
 }
 
 QImage Picture(int width, int height, QColor background) {
-  QImage image(width, height, QImage::Format_RGB888);  // 24-bit, as described
+  QImage image(width, height, QImage::Format_RGB888);  // 24-bit, as the toolbox picture is
   image.fill(background);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, width > 20);

@@ -1,5 +1,5 @@
 // The Purgewell control as a COM object: _DPurgewell through IDispatch,
-// _DPurgewellEvents through a connection point, its class described by
+// _DPurgewellEvents through a connection point, its class told by
 // IProvideClassInfo2. Apartment-threaded: made, called and releasing on the
 // thread of its host, where its events arrive too.
 #pragma once

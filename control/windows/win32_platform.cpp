@@ -383,7 +383,7 @@ int OpenVolumeFor(HANDLE file, const std::wstring& device, int& error) {
 }
 
 // The descriptor of `opened` when it is a folder; otherwise it is closed and
-// `notFolder` given (a reparse point is described as a link, not a folder).
+// `notFolder` given (a reparse point is reported as a link, not a folder).
 Result<int> FolderOnly(const Result<HANDLE>& opened, int notFolder) {
   if (!opened.ok()) return Result<int>::Fail(opened.error);
   const Result<EntryInfo> info = DescribeHandle(opened.value);

@@ -196,11 +196,11 @@ TEST(CliTest, FreeSpaceOfSomethingThatIsNoFolderFails) {
   EXPECT_EQ(RunCli(dir, "--free-space -r " + Quote(dir.path())).status, 2);
 }
 
-TEST(CliTest, DescribedOrderShredsToo) {
+TEST(CliTest, SmallRegionsShredToo) {
   TempDir dir;
   const std::string file = dir / "f.bin";
   WriteFile(file, std::string(200000, 'x'));
-  const RunResult r = RunCli(dir, "-n 1 --described-order " + Quote(file));
+  const RunResult r = RunCli(dir, "-n 1 --small-regions " + Quote(file));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(Exists(file));
 }
@@ -267,7 +267,7 @@ TEST(CliTest, HelpAndVersion) {
   const RunResult help = RunCli(dir, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, ::testing::HasSubstr("Usage: purgewell"));
-  EXPECT_THAT(help.out, ::testing::HasSubstr("--described-order"));
+  EXPECT_THAT(help.out, ::testing::HasSubstr("--small-regions"));
   const RunResult version = RunCli(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "purgewell (Purgewell) 2.0.3\n");

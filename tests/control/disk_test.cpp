@@ -37,13 +37,13 @@ TEST(DiskTest, ShreddedFileLeavesNoTraceWithEitherPlan) {
     WritePlan plan;
   };
   const Case cases[] = {
-      {"ext4", 32, "", WritePlan::Described},
+      {"ext4", 32, "", WritePlan::SmallRegions},
       {"ext4", 32, "", WritePlan::Fast},
-      {"xfs", 320, "-f", WritePlan::Described},
+      {"xfs", 320, "-f", WritePlan::SmallRegions},
       {"xfs", 320, "-f", WritePlan::Fast},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + (c.plan == WritePlan::Fast ? " fast" : " described"));
+    SCOPED_TRACE(std::string(c.type) + (c.plan == WritePlan::Fast ? " fast" : " small regions"));
     TempDir dir;
     LoopImage image(dir, c.type, c.megabytes, {}, c.mkfs);
     if (!image.ready()) {
@@ -400,7 +400,7 @@ void WipeDeletedDataOnEachFileSystem(bool root) {
     const char* type;
     int megabytes;
     const char* mkfs;
-    WritePlan plan = WritePlan::Described;
+    WritePlan plan = WritePlan::SmallRegions;
   };
   const Case cases[] = {
       {"ext4", 32, "-b 1024"}, {"ext4", 32, "-b 4096"}, {"ext4", 32, "-b 4096", WritePlan::Fast},

@@ -246,7 +246,7 @@ TEST(FilesInFlightTest, OnlyTheFastPlanTakesSeveralFilesAtOnce) {
     bool several;
   };
   const Case cases[] = {
-      {"described plan, 8 asked", WritePlan::Described, 8, false},
+      {"64 KiB plan, 8 asked", WritePlan::SmallRegions, 8, false},
       {"fast plan, 1", WritePlan::Fast, 1, false},
       {"fast plan, 0 taken as 1", WritePlan::Fast, 0, false},
       {"fast plan, 3", WritePlan::Fast, 3, true},

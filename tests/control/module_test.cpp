@@ -259,7 +259,7 @@ TEST_F(ModuleTest, OnlyTheEffectiveUsersOwnRegistryIsRead) {
   }
 }
 
-TEST(ModuleFactoryTest, FactoriesAnswerAsDescribed) {
+TEST(ModuleFactoryTest, FactoriesRefuseWhatTheyCannotMakeAndMakeTheirClasses) {
   const Guid control = *ParseGuid(kControlClassId);
   const Guid page = *ParseGuid(kPropPageClassId);
   const Guid factory_iid = *ParseGuid(kIClassFactory);

@@ -392,8 +392,8 @@ TEST_F(ShredFileTest, OnlyTheDataOfASparseFileIsWritten) {
   ::close(fd);
   if (ranges.size() != 2) GTEST_SKIP() << "this file system keeps no holes";
 
-  for (const WritePlan plan : {WritePlan::Described, WritePlan::Fast}) {
-    SCOPED_TRACE(plan == WritePlan::Fast ? "fast" : "described");
+  for (const WritePlan plan : {WritePlan::SmallRegions, WritePlan::Fast}) {
+    SCOPED_TRACE(plan == WritePlan::Fast ? "fast" : "small regions");
     if (plan == WritePlan::Fast) {
       const int again = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
       ASSERT_EQ(::pwrite(again, data.data(), data.size(), 0), 5000);

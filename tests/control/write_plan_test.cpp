@@ -37,11 +37,11 @@ Shredded Shred(WritePlan plan, uint64_t size, uint32_t passes) {
 
 TEST(WritePlanTest, BothPlansKeepTheInvariant) {
   const uint64_t mib = 1 << 20;
-  for (WritePlan plan : {WritePlan::Described, WritePlan::Fast}) {
+  for (WritePlan plan : {WritePlan::SmallRegions, WritePlan::Fast}) {
     for (uint64_t size :
          {uint64_t{1}, uint64_t{100}, uint64_t{65536}, mib - 1, mib, mib + 1, 3 * mib + 12345}) {
       for (uint32_t passes : {1u, 3u}) {
-        SCOPED_TRACE(std::string(plan == WritePlan::Fast ? "fast " : "described ") +
+        SCOPED_TRACE(std::string(plan == WritePlan::Fast ? "fast " : "small regions ") +
                      std::to_string(size) + " bytes, " + std::to_string(passes) + " passes");
         const Shredded s = Shred(plan, size, passes);
         EXPECT_TRUE(s.ok);
@@ -66,9 +66,9 @@ TEST(WritePlanTest, BothPlansKeepTheInvariant) {
 }
 
 // The control's hosts choose the plan; the dispatch interface's default is the
-// described one.
+// 64 KiB one.
 TEST(WritePlanTest, TheControlTakesTheHostsChoice) {
-  for (WritePlan plan : {WritePlan::Described, WritePlan::Fast}) {
+  for (WritePlan plan : {WritePlan::SmallRegions, WritePlan::Fast}) {
     TempDir dir;
     auto platform = std::make_shared<RecordingPlatform>();
     Host host(platform);
@@ -168,7 +168,7 @@ TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
   const Case cases[] = {
       {"fast", WritePlan::Fast, 3 * mib + 12345, 0, false, true},
       {"fast, whole regions only", WritePlan::Fast, 2 * mib + 1, 0, false, true},
-      {"described", WritePlan::Described, 300000, 0, false, true},
+      {"small regions", WritePlan::SmallRegions, 300000, 0, false, true},
       {"refused", WritePlan::Fast, 3 * mib + 12345, err::kInvalid, false, false},
       {"device wants another alignment", WritePlan::Fast, 3 * mib + 12345, 0, true, false},
       {"one region", WritePlan::Fast, mib, 0, false, false},
