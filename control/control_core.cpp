@@ -9,6 +9,7 @@
 #include "about_box.h"
 #include "error_codes.h"
 #include "typelib.h"
+#include "version.h"
 
 namespace purgewell {
 namespace {
@@ -59,7 +60,8 @@ void ControlCore::Shutdown() {
 
 std::string ControlCore::Version() const {
   char text[64];
-  std::snprintf(text, sizeof text, "Version: %i.%i.%i", 2, 0, 3);
+  std::snprintf(text, sizeof text, "Version: %i.%i.%i", PURGEWELL_VERSION_MAJOR,
+                PURGEWELL_VERSION_MINOR, PURGEWELL_VERSION_PATCH);
   return text;
 }
 

@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "module_count.h"
+#include "version.h"
 
 namespace purgewell {
 
 CPurgewellPropPage::CPurgewellPropPage() {
   char text[32];
-  std::snprintf(text, sizeof text, "Version: %i.%i.%i.", 2, 0, 3);
+  std::snprintf(text, sizeof text, "Version: %i.%i.%i.", PURGEWELL_VERSION_MAJOR,
+                PURGEWELL_VERSION_MINOR, PURGEWELL_VERSION_PATCH);
   version_ = text;
   CountModuleObject(+1);
 }

@@ -10,6 +10,7 @@
 #include "com_control.h"
 #include "module_count.h"
 #include "resources.h"
+#include "version.h"
 
 namespace purgewell {
 namespace {
@@ -21,7 +22,8 @@ class PropertyPage final : public IPropertyPage {
   PropertyPage() {
     // Unlike the Version property, the page's text ends with a period.
     char text[64];
-    std::snprintf(text, sizeof text, "Version: %i.%i.%i.", 2, 0, 3);
+    std::snprintf(text, sizeof text, "Version: %i.%i.%i.", PURGEWELL_VERSION_MAJOR,
+                  PURGEWELL_VERSION_MINOR, PURGEWELL_VERSION_PATCH);
     version_ = text;
     CountModuleObject(+1);
   }
