@@ -7,14 +7,18 @@
 namespace purgewell {
 
 FileWorkers::FileWorkers(CShredEngine& walk, uint32_t count) : walk_(walk) {
+  // Room for all first: a thread once started is never dropped by a failed append.
+  engines_.reserve(count);
+  threads_.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    auto engine = std::make_unique<CShredEngine>(walk);
+    // The engine is kept before its thread starts, so it outlives the thread.
+    engines_.push_back(std::make_unique<CShredEngine>(walk));
     try {
-      threads_.emplace_back([this, e = engine.get()] { Work(*e); });
+      threads_.emplace_back([this, e = engines_.back().get()] { Work(*e); });
     } catch (const std::system_error&) {
+      engines_.pop_back();
       break;  // as many as the system gives; none: the walk does the work
     }
-    engines_.push_back(std::move(engine));
   }
 }
 

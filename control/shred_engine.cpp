@@ -1,6 +1,7 @@
 #include "shred_engine.h"
 
 #include <algorithm>
+#include <new>
 
 #include "error_codes.h"
 #include "events.h"
@@ -137,7 +138,28 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
                                   const std::string& path, uint64_t folderMount,
                                   ScrambleLocks& names) {
   names_ = &names;
-  ShredFoundFile(info, folder, name, path, folderMount);
+  // A file worker's file: nothing thrown may end the process (or the walk); it
+  // is this file's error, and its outcome is told as far as it got.
+  try {
+    ShredFoundFile(info, folder, name, path, folderMount);
+  } catch (...) {
+    try {
+      if (Track.active) {
+        int error = err::kInternal;
+        try {
+          throw;
+        } catch (const std::bad_alloc&) {
+          error = err::kNoMemory;
+        } catch (...) {
+        }
+        ReportEntryError(error, path);
+        RaiseOutcome(path);
+      }
+    } catch (...) {
+      Track = {};  // nothing more can be said
+    }
+    ReportProgress = false;
+  }
   names_ = nullptr;
 }
 
@@ -157,6 +179,11 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
     // entry's data: only the entry itself goes.
     DeleteScrambled(folder, name, path, info);
   }
+  RaiseOutcome(path);
+  ReportProgress = false;
+}
+
+void CShredEngine::RaiseOutcome(const std::string& path) {
   using Fate = FileOutcome::Fate;
   const Fate fate = Track.gone      ? (Track.error == 0 ? Fate::Destroyed : Fate::Deleted)
                     : Track.written ? Fate::KeptPartly
@@ -167,7 +194,6 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   deleted.detail = Track.reason;
   Track = {};
   Raise(std::move(deleted));
-  ReportProgress = false;
 }
 
 std::optional<CShredEngine::OpenedFile> CShredEngine::OpenFound(int folder, const std::string& name,

@@ -153,6 +153,9 @@ class CShredEngine {
   // Reports a failure that concerns the entry `path`, with the system's text or
   // `text`; walks and free-space runs (NameEntries) put the path in front.
   void ReportEntryError(int code, const std::string& path, const std::string& text = {});
+  // Raises OnFileDeleted for `path` with what became of it (Track), and ends
+  // the track.
+  void RaiseOutcome(const std::string& path);
   // Reports an entry left alone for ForeignEntry's `foreign` reason.
   void ReportForeign(int foreign, const std::string& path);
 

@@ -66,8 +66,9 @@ class OverlappingPlatform final : public PlatformWrapper {
 
   // Runs before each write request with the file's path (any worker's thread).
   std::function<void(const std::string& file)> beforeWrite;
-  std::string failFile;   // its writes fail with EIO
-  std::string aloneFile;  // counts requests that overlap one of this file's
+  std::string failFile;         // its writes fail with EIO...
+  bool failByThrowing = false;  // ...or throw std::bad_alloc
+  std::string aloneFile;        // counts requests that overlap one of this file's
   // The first request of another file than `aloneFile` waits until a second
   // request is in flight (or the tests' patience runs out): files that are
   // really written at once meet there however the threads are scheduled.
@@ -106,6 +107,7 @@ class OverlappingPlatform final : public PlatformWrapper {
       file = files_[fd];
       if (cancelled.load()) ++after_cancel_[file];
     }
+    if (failByThrowing && file == failFile) throw std::bad_alloc();
     if (beforeWrite) beforeWrite(file);
     const int now = ++in_flight_;
     for (int seen = most_in_flight_.load();
@@ -326,10 +328,12 @@ TEST(FilesInFlightTest, ACancelStopsEveryFileInFlightAndStartsNoOther) {
 }
 
 // Shreds the tree `root`, four files at once, on a platform whose writes to
-// `failing` fail; the host's log holds what was heard.
-std::unique_ptr<Host> ShredWithAFailingFile(const std::string& root, const std::string& failing) {
+// `failing` fail (or throw); the host's log holds what was heard.
+std::unique_ptr<Host> ShredWithAFailingFile(const std::string& root, const std::string& failing,
+                                            bool throwing = false) {
   auto platform = std::make_shared<OverlappingPlatform>();
   platform->failFile = failing;
+  platform->failByThrowing = throwing;
   auto host = std::make_unique<Host>(platform);
   host->control->SetWritePlan(WritePlan::Fast);
   host->control->SetFilesInFlight(4);
@@ -337,14 +341,10 @@ std::unique_ptr<Host> ShredWithAFailingFile(const std::string& root, const std::
   return host;
 }
 
-TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
-  TempDir dir;
-  Tree tree(dir, 8, {1, 3000});
-  const std::string failing = tree.root + "/d1/f019";
-  ASSERT_EQ(tree.files.count(failing), 1u);
-  const std::unique_ptr<Host> shredded = ShredWithAFailingFile(tree.root, failing);
-  Host& host = *shredded;
-
+// What a walk with one failing file leaves: that file, whole, reported once
+// with `error`; everything else gone but the failing file's folders.
+void ExpectOnlyTheFailingFileKept(Host& host, const Tree& tree, const std::string& failing,
+                                  int error) {
   EXPECT_EQ(ReadFile(failing), std::string(tree.files.at(failing), 'x'));
   for (const auto& [path, size] : tree.files) {
     if (path != failing) {
@@ -354,17 +354,31 @@ TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
   // Its folder and the root stay (not empty); the other folders are gone.
   EXPECT_TRUE(Exists(tree.root + "/d1"));
   EXPECT_FALSE(Exists(tree.root + "/d0"));
-  int eio = 0;
+  int said = 0;
   for (const Event& e : host.log.events) {
-    if (e.name == "OnError" && e.args[0].number == EIO) {
-      ++eio;
+    if (e.name == "OnError" && e.args[0].number == error) {
+      ++said;
       EXPECT_EQ(e.args[1].text.rfind(failing + ":", 0), 0u) << e.args[1].text;
     }
   }
-  EXPECT_EQ(eio, 1);
+  EXPECT_EQ(said, 1);
   const std::vector<std::string> log = host.log.Summary();
   EXPECT_LT(IndexOf(log, "FileDeleted " + failing),
             IndexOf(log, "DirectoryDeleted " + tree.root + "/d1"));
+}
+
+// A file whose write fails, or whose shredding throws (out of memory), is kept
+// and reported; the worker goes on and the other files go.
+TEST(FilesInFlightTest, AFailingFileIsKeptAndReportedWhileTheOthersGo) {
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "a throw" : "a failed write");
+    TempDir dir;
+    Tree tree(dir, 8, {1, 3000});
+    const std::string failing = tree.root + "/d1/f019";
+    ASSERT_EQ(tree.files.count(failing), 1u);
+    const std::unique_ptr<Host> shredded = ShredWithAFailingFile(tree.root, failing, throwing);
+    ExpectOnlyTheFailingFileKept(*shredded, tree, failing, throwing ? ENOMEM : EIO);
+  }
 }
 
 // One outcome per entry, the right one, whatever runs at once: destroyed files
