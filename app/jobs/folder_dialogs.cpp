@@ -41,7 +41,7 @@ bool ShowImproper(QWidget* owner, Prompt& prompt, const QString& mask, QLineEdit
 
 bool MaskIsProper(const QString& mask) {
   const qsizetype length = mask.trimmed().size();
-  return mask.contains('*') && mask.contains('.') && length >= 3 && length <= 5;
+  return mask.contains('*') && mask.contains('.') && length >= 3;
 }
 
 bool IsDriveRoot(const QString& folder) {

@@ -20,7 +20,9 @@ class QTreeView;
 
 namespace corvane {
 
-// The mask rule: a "*" and a "." in it, 3 to 5 characters once trimmed.
+// The mask rule: a "*" and a "." in it, at least 3 characters once trimmed.
+// No upper limit: masks of today's files (*.docx, *.jpeg, report*.pdf) are
+// as proper as *.doc.
 bool MaskIsProper(const QString& mask);
 
 // A drive root: "/" or the mount point of a mounted file system (bind mounts

@@ -9,7 +9,6 @@
 namespace corvane {
 
 QString GroupedNumber(int64_t value, const QLocale& locale) {
-  if (value == 0) return {};
   QLocale grouped = locale;
   grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
   return grouped.toString(static_cast<qlonglong>(value));
@@ -60,9 +59,10 @@ ProgressView ComputeProgress(int64_t bytesProcessed, int64_t totalFileSize, cons
                              int64_t filesProcessed, int64_t totalFileCount,
                              const QLocale& locale) {
   ProgressView view;
+  view.path = DisplayPath(fileName);
   view.status = Tr("Processed %1 bytes of %2 of %3...")
                     .arg(GroupedNumber(bytesProcessed, locale),
-                         GroupedNumber(totalFileSize, locale), DisplayPath(fileName));
+                         GroupedNumber(totalFileSize, locale), view.path);
   int current = 0;
   if (totalFileSize != 0) {
     current = PercentOf(bytesProcessed, totalFileSize);

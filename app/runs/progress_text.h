@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-// "###,###,###": digits grouped in threes with the locale's separator; 0 is empty.
+// "###,###,###": digits grouped in threes with the locale's separator; 0 is "0".
 QString GroupedNumber(int64_t value, const QLocale& locale = QLocale());
 
 // A percentage as the windows round it: to the nearest integer, halves to the
@@ -35,6 +35,7 @@ QString TimeLine(int64_t elapsedMs, double fractionDone, int64_t fileNumber = 0,
 
 struct ProgressView {
   QString status;
+  QString path;                // the part of `status` that is cut when it does not fit
   QString time;                // the time line; empty: not shown
   std::optional<int> current;  // nothing: pbCurrent keeps its position
   int overall = 0;             // 0 to 100

@@ -91,7 +91,7 @@ bool StatusWindow::cancelEnabled() const {
 }
 
 void StatusWindow::ShowProgress(const ProgressView& view) {
-  status_->setText(view.status);
+  status_->SetText(view.status, view.path);
   if (!view.time.isEmpty() && time_->text() != view.time) time_->setText(view.time);
   if (view.current) current_->SetPosition(*view.current);
   overall_->SetPosition(view.overall);
@@ -102,7 +102,7 @@ void StatusWindow::ShowCreatingReport() {
   cancel_->setEnabled(false);
   current_->SetPosition(0);
   overall_->SetPosition(0);
-  status_->setText(Tr(kCreatingReport));
+  status_->SetText(Tr(kCreatingReport));
   status_->repaint();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app_state.h"
+#include "elided_label.h"
 #include "progress_bar.h"
 #include "progress_text.h"
 #include "prompt.h"
@@ -88,7 +89,7 @@ class StatusWindow final : public RunProgressWindow {
  private:
   ProgressBarEx* current_;
   ProgressBarEx* overall_;
-  QLabel* status_;
+  ElidedLabel* status_;
   QLabel* time_;
   QPushButton* cancel_;
 };

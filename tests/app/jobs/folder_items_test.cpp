@@ -22,10 +22,11 @@ namespace corvane::testing {
 namespace {
 
 TEST(MaskIsProperTest, TheRuleAsATable) {
-  for (const char* mask : {"*.*", "*.doc", "a*.tx", "*.?", "  *.doc  "}) {
+  for (const char* mask :
+       {"*.*", "*.doc", "a*.tx", "*.?", "  *.doc  ", "*.html", "*.jpeg", "*.docx", "report*.pdf"}) {
     EXPECT_TRUE(MaskIsProper(mask)) << mask;
   }
-  for (const char* mask : {"*.html", "*.jpeg", "*doc", "file.txt", "*.", ""}) {
+  for (const char* mask : {"*doc", "file.txt", "*.", " *. ", "", "report.pdf"}) {
     EXPECT_FALSE(MaskIsProper(mask)) << mask;
   }
 }
@@ -71,7 +72,8 @@ TEST_F(FolderDialogTest, AddFolderRules) {
        {"Main Root Drive Selected"},
        false},
       {"all files of an ordinary folder", "/home/user/old", "*.*", {}, {}, true},
-      {"an improper mask", "/home/user/old", "*.html", {}, {"Improper Format"}, false},
+      {"an improper mask", "/home/user/old", "*html", {}, {"Improper Format"}, false},
+      {"a mask of today's files", "/home/user/old", "report*.docx", {}, {}, true},
       {"blanks around a proper mask", "/home/user/old", "  *.doc  ", {}, {}, true},
   };
   for (const Case& c : cases) {

@@ -87,7 +87,7 @@ TEST_F(FreeSpaceRunTest, TheThreeEndingsSayWhatHappened) {
     QString text;
   };
   const Case cases[] = {
-      {"a figure before any progress event is empty",
+      {"a figure before any progress event is 0",
        [](FreeSpaceRun&, const std::string&, int32_t) { return true; }, "Free Space Wipe Complete",
        ""},
       {"success with the last total",
@@ -110,7 +110,7 @@ TEST_F(FreeSpaceRunTest, TheThreeEndingsSayWhatHappened) {
        "Error",
        "An error was encountered wiping drive %1.\r\n\r\nError Details: Input/output error"},
   };
-  const QStringList figures = {"", "123,456", "123,456"};
+  const QStringList figures = {"0", "123,456", "123,456"};
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

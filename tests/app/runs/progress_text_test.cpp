@@ -24,9 +24,10 @@ TEST(ProgressHandlerTest, FileEventsAsTheWindowShowsThem) {
   };
   const int64_t six_gib = 6ll << 30;
   const Case cases[] = {
-      {"nothing processed yet", false, 0, 1000, 0, 5, "Processed  bytes of 1,000 of f...", 0, 0},
-      {"the last-byte step: total 0", false, 1, 0, 0, 1, "Processed 1 bytes of  of f...",
+      {"nothing processed yet", false, 0, 1000, 0, 5, "Processed 0 bytes of 1,000 of f...", 0, 0},
+      {"the last-byte step: total 0", false, 1, 0, 0, 1, "Processed 1 bytes of 0 of f...",
        std::nullopt, 0},
+      {"three digits", false, 999, 999, 0, 1, "Processed 999 bytes of 999 of f...", 100, 100},
       {"one counted file: overall is current", false, 500, 1000, 0, 1,
        "Processed 500 bytes of 1,000 of f...", 50, 50},
       {"bytes reach the total", false, 1000, 1000, 2, 4, "Processed 1,000 bytes of 1,000 of f...",
@@ -240,20 +241,33 @@ TEST(ProgressTimeTest, TheHandlersEstimateFromTheBytesStillToWrite) {
   EXPECT_EQ(free_space.FreeSpaceProgress(25, 512, 2048, kUs).time, "0:10 elapsed, about 0:30 left");
 }
 
-// A long status line is cut in the middle: the start and the file's name stay.
+// A long status line is cut in the middle of its path: the figures, the start
+// of the path and the file's name stay, however long the figures are.
 TEST(ProgressTimeTest, TheStatusLineElidesThePathInTheMiddle) {
-  ElidedLabel label;
-  const QString text = "Processed 1,024 bytes of 4,096 of /home/ann/" + QString(60, 'x') +
-                       "/Quarterly letter.odt...";
-  label.setText(text);
-  label.resize(label.fontMetrics().horizontalAdvance(text) / 2, 20);
-  const QString shown = label.shownText();
-  EXPECT_TRUE(shown.startsWith("Processed 1,024")) << shown.toStdString();
-  EXPECT_TRUE(shown.endsWith("letter.odt...")) << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-  EXPECT_EQ(label.text(), text);
-  label.resize(label.fontMetrics().horizontalAdvance(text) + 20, 20);
-  EXPECT_EQ(label.shownText(), text);
+  const QString long_path = "/home/ann/" + QString(60, 'x') + "/Quarterly letter.odt";
+  const struct {
+    const char* what;
+    int64_t done, total;
+    QString path;
+  } cases[] = {
+      {"a long path", 1024, 4096, long_path},
+      {"a 4 GiB file and a short path", 4294967295, 4294967296, "/home/ann/a/b/c/d/e/f/big2.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgressView view = ComputeProgress(c.done, c.total, c.path, 0, 1, kUs);
+    ElidedLabel label;
+    label.SetText(view.status, view.path);
+    const QString figures = view.status.left(view.status.indexOf(" of /") + 4);
+    label.resize(label.fontMetrics().horizontalAdvance(figures + "/home/…/big2.bin...") + 2, 20);
+    const QString shown = label.shownText();
+    EXPECT_TRUE(shown.startsWith(figures + "/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".odt...") || shown.endsWith(".bin...")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(label.text(), view.status);
+    label.resize(label.fontMetrics().horizontalAdvance(view.status) + 20, 20);
+    EXPECT_EQ(label.shownText(), view.status);
+  }
 }
 
 }  // namespace
