@@ -518,8 +518,8 @@ TEST(DiskTest, AppendsAndLinksDuringAShredAreNeverDestroyedSilently) {
       };
 
       EngineRig rig;
+      bool done = false;  // outlives the engine's run, which calls the hook
       if (c.atRename) {
-        bool done = false;
         rig.platform->beforeCall = [&](const std::string& call) {
           if (done || !call.starts_with("rename ")) return;
           done = true;
