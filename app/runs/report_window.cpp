@@ -130,7 +130,10 @@ void ReportWindow::Print() {
   printer.setFullPage(true);
   printer.setPageSize(document_.paper);  // the user may choose another in the dialog
   if (!prompt_.ChoosePrinter(this, printer)) return;
-  if (!PaintReport(document_, printer)) {
+  // Printed to a file, the report is as private as the others (it lists what
+  // was wiped): the file is made 0600 before the printer writes into it.
+  const QString file = printer.outputFileName();
+  if ((!file.isEmpty() && !WriteWholeFile(file, {})) || !PaintReport(document_, printer)) {
     prompt_.Ask(this, Tr("Print"), Tr("The report could not be printed."), PromptIcon::Exclamation,
                 PromptButtons::Ok);
   }

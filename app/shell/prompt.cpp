@@ -139,9 +139,14 @@ QString ScriptedPrompt::ChooseFolder(QWidget*, const QString& title, const QStri
   return TakeFront(folders, QString());
 }
 
-bool ScriptedPrompt::ChoosePrinter(QWidget*, QPrinter&) {
+bool ScriptedPrompt::ChoosePrinter(QWidget*, QPrinter& printer) {
   dialogs.push_back({"print", {}, {}});
-  return TakeFront(prints, false);
+  const bool accepted = TakeFront(prints, false);
+  if (const QString file = TakeFront(printFiles, QString()); accepted && !file.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+  }
+  return accepted;
 }
 
 QString ScriptedPrompt::SavePdfPath(QWidget*, const QString& title, const QString& suggested) {

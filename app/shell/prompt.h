@@ -99,6 +99,9 @@ class ScriptedPrompt final : public Prompt {
   std::deque<QStringList> files;
   std::deque<QString> folders;
   std::deque<bool> prints;
+  // With an accepted print: the file the user chose to print to, as the
+  // dialog's "Print to File" sets it ("": a printer).
+  std::deque<QString> printFiles;
   std::deque<QString> pdfPaths;
   std::deque<QString> textPaths;
   std::vector<Dialog> dialogs;

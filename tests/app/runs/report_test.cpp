@@ -3,6 +3,7 @@
 // a run and View Last Report open it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,21 @@ TEST_F(ReportWindowTest, PreviewShowsEveryPageAndNavigates) {
   window.findChild<QAction*>("cmdPrint")->trigger();
   EXPECT_EQ(prompt.dialogs.back().kind, "print");
   EXPECT_TRUE(prompt.asked.empty());
+
+  // Printed to a file, the report is private like the other report files,
+  // even over a file that was readable by all.
+  TempDir dir;
+  const QString printed = Q(dir / "printed.pdf");
+  purgewell::testing::WriteFile(dir / "printed.pdf", "old");
+  ASSERT_EQ(::chmod((dir / "printed.pdf").c_str(), 0644), 0);
+  prompt.prints = {true};
+  prompt.printFiles = {printed};
+  window.findChild<QAction*>("cmdPrint")->trigger();
+  EXPECT_TRUE(prompt.asked.empty());
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "printed.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(ReadWholeFile(printed).value_or("").startsWith("%PDF"));
 }
 
 TEST(ReportRunTest, ARunLoadsTheWindowHiddenAndViewShowsIt) {
