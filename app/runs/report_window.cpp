@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -75,8 +76,10 @@ ReportWindow::ReportWindow(QWidget* owner, Prompt& prompt, ReportDocument docume
           preview_, [this] { preview_->fitInView(); });
   bar->addSeparator();
   QAction* print = Tool(bar, "cmdPrint", Tr("&Print..."), "document-print");
+  print->setShortcut(QKeySequence::Print);
   connect(print, &QAction::triggered, this, &ReportWindow::Print);
   QAction* pdf = Tool(bar, "cmdSavePdf", Tr("Save as &PDF..."), "document-save-as");
+  pdf->setShortcut(QKeySequence::Save);
   connect(pdf, &QAction::triggered, this, &ReportWindow::SaveAsPdf);
   // Navigation and zoom as icons (their names in tool tips), the two commands
   // that leave the window with their captions.

@@ -21,9 +21,14 @@ namespace corvane {
 namespace {
 
 // The desktop's own keys for the commands that have them (Ctrl+N, Ctrl+O,
-// Ctrl+S, Ctrl+Q, Delete), shown in the menus.
+// Ctrl+S, Ctrl+W, Ctrl+Q, Delete) and Ctrl+, for Preferences, as most
+// desktop programs have it; shown in the menus.
 QKeySequence StandardKeys(Command command) {
   switch (command) {
+    case Command::CloseJob:
+      return QKeySequence(Qt::CTRL | Qt::Key_W);
+    case Command::Preferences:
+      return QKeySequence(Qt::CTRL | Qt::Key_Comma);
     case Command::NewJob:
       return QKeySequence(QKeySequence::New);
     case Command::OpenJob:

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "app_test_support.h"
 #include "data_files.h"
@@ -274,6 +275,37 @@ TEST_F(ReportWindowTest, RtfAndPdfShareOnePaperSize) {
             QPageSize::Letter);
   EXPECT_EQ(ReportPaperSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
   EXPECT_EQ(ReportPaperSize(QLocale(QLocale::English, QLocale::UnitedKingdom)).id(), QPageSize::A4);
+}
+
+// By keyboard alone: Ctrl+P prints, Ctrl+S saves as PDF, Esc closes.
+TEST_F(ReportWindowTest, PrintSaveAndCloseByKeyboard) {
+  ReportData report{"Weekly", "T", Entries("/f/", 3), {}, {}};
+  ReportWindow window(nullptr, prompt, BuildReportDocument(report, 10, ReportLogo()), "/tmp/");
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  if (!window.isActiveWindow()) {
+    GTEST_SKIP() << "this platform does not let a program activate its window (headless weston)";
+  }
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* dialog;  // the dialog it opened ("": none)
+  } keys[] = {
+      {Qt::Key_P, Qt::ControlModifier, "print"},
+      {Qt::Key_S, Qt::ControlModifier, "pdf"},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.dialog);
+    prompt.dialogs.clear();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, k.key,
+                    k.modifiers);
+    ASSERT_EQ(prompt.dialogs.size(), 1u);
+    EXPECT_EQ(prompt.dialogs.back().kind, k.dialog);
+  }
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                  Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(ReportWindowTest, PreviewShowsEveryPageAndNavigates) {

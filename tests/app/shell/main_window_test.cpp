@@ -705,6 +705,7 @@ TEST_F(MainWindowTest, RightButtonSelectsTheRowUnderThePointer) {
 // the menus, Delete and Enter on the list, Shift+F10 and the Menu key for its
 // menu, Tab out of the list.
 TEST_F(MainWindowTest, KeyboardReachesTheCommands) {
+  rig.MarkFirstRunDone();  // no welcome window when the main window is activated
   ASSERT_TRUE(rig.window->Load({}));
   struct Shortcut {
     const char* tool;
@@ -760,6 +761,20 @@ TEST_F(MainWindowTest, KeyboardReachesTheCommands) {
   ASSERT_EQ(rig.jobs->model().size(), 1);
   EXPECT_EQ(rig.jobs->model().row(0).Path, "/data/folder");
   EXPECT_FALSE(list->tabKeyNavigation());  // Tab leaves the list
+
+  // Ctrl+, opens Preferences and Ctrl+W closes the job, as in other programs.
+  QString preferences;
+  OnNextDialog([&preferences](QDialog* dialog) {
+    preferences = dialog->objectName();
+    dialog->reject();
+  });
+  QTest::keyClick(list, Qt::Key_Comma, Qt::ControlModifier);
+  EXPECT_EQ(preferences, "frmPreferences");
+  rig.state.prefs.Settings.PromptToSave = 0;
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  QTest::keyClick(list, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(rig.jobs->model().size(), 0);
 }
 
 TEST_F(MainWindowTest, AFolderNobodyCanWriteDoesNotStopTheProgram) {
