@@ -119,14 +119,10 @@ MainWindow::MainWindow(AppState& state, Prompt& prompt, MainWindowEnvironment en
   // Large requests: the same patterns in the same order, at the device's speed.
   pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
 
-  // Paths handed over during a run or a modal window are taken once it is over.
-  waiting_timer_ = new QTimer(this);
-  waiting_timer_->setSingleShot(true);
-  waiting_timer_->setInterval(200);
-  connect(waiting_timer_, &QTimer::timeout, this, &MainWindow::DeliverWaiting);
+  // Paths handed over during a run are taken once it is over.
   QPointer<MainWindow> self(this);
   state_.runLock.OnReleased([self] {
-    if (self) self->waiting_timer_->start(0);
+    if (self) QMetaObject::invokeMethod(self, &MainWindow::DeliverWaiting, Qt::QueuedConnection);
   });
 
   connect(bars_, &CommandBars::toolClick, this, &MainWindow::OnToolClick);
@@ -199,30 +195,51 @@ void MainWindow::OnActivated() {
 }
 
 void MainWindow::TakeForwardedArguments(const QStringList& arguments) {
+  // The window the user deals with now comes forward, once for each start:
+  // the run's, a modal one, or this. A start without names asks for no more.
+  if (state_.runLock.held()) {
+    BringForward(state_.runLock.front());
+  } else if (QWidget* modal = QApplication::activeModalWidget()) {
+    BringForward(modal);
+  } else {
+    BringForward(this);
+  }
+  if (arguments.isEmpty()) return;
   waiting_ << arguments;
   DeliverWaiting();
 }
 
 void MainWindow::DeliverWaiting() {
-  if (waiting_.isEmpty()) return;
-  QWidget* busy = nullptr;
-  if (state_.runLock.held()) {
-    // The run's window comes forward; the lock's release brings us back.
-    busy = state_.runLock.front();
-  } else if (QWidget* modal = QApplication::activeModalWidget()) {
-    busy = modal;
-    waiting_timer_->start();
-  } else {
-    BringForward(this);
-    // One command line at a time; a part may ask a question meanwhile.
-    while (!waiting_.isEmpty() && !state_.runLock.held() && !QApplication::activeModalWidget()) {
-      const QStringList arguments = waiting_.takeFirst();
-      for (const auto& part : parts_) part->TakeArguments(arguments);
-    }
-    if (!waiting_.isEmpty() && !state_.runLock.held()) waiting_timer_->start();
+  // A run's end calls again (the lock's release); a modal window's closing too.
+  if (waiting_.isEmpty() || state_.runLock.held()) return;
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    DeliverWhenClosed(modal);
     return;
   }
-  if (busy != nullptr) BringForward(busy);
+  // One command line at a time; a part may ask a question meanwhile.
+  while (!waiting_.isEmpty() && !state_.runLock.held() && !QApplication::activeModalWidget()) {
+    const QStringList arguments = waiting_.takeFirst();
+    for (const auto& part : parts_) part->TakeArguments(arguments);
+  }
+  if (!waiting_.isEmpty()) DeliverWaiting();  // a run began, or a modal window opened
+}
+
+void MainWindow::DeliverWhenClosed(QWidget* modal) {
+  if (watched_modal_ == modal) return;
+  if (watched_modal_) watched_modal_->removeEventFilter(this);
+  watched_modal_ = modal;
+  modal->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_modal_ &&
+      (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    watched_modal_->removeEventFilter(this);
+    watched_modal_ = nullptr;
+    // After the window has gone: its exec() returns first.
+    QMetaObject::invokeMethod(this, &MainWindow::DeliverWaiting, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

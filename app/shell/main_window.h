@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -114,12 +115,17 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddPartOwned(std::unique_ptr<MainWindowPart> part);
   void AddCommand(Command command, std::function<void()> run);
   void ShowPreferences();
+  // Takes the waiting command lines, unless a run or a modal window is on: a
+  // run's end, or the modal window's closing, calls this again. Never brings
+  // a window forward: only a hand-over does, once.
   void DeliverWaiting();
+  void DeliverWhenClosed(QWidget* modal);
 
   AppState& state_;
   Prompt& prompt_;
@@ -131,8 +137,8 @@ class MainWindow final : public QMainWindow, public PreferencesActions {
   std::map<Command, std::function<void()>> commands_;
   std::unique_ptr<ManagerLink> manager_;
   HelpRequests* help_ = nullptr;
-  QList<QStringList> waiting_;  // handed over while a run or a modal window was on
-  QTimer* waiting_timer_;
+  QList<QStringList> waiting_;       // handed over while a run or a modal window was on
+  QPointer<QWidget> watched_modal_;  // the modal window whose closing delivers them
   bool show_welcome_ = false;
   bool shut_down_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
@@ -189,6 +190,28 @@ TEST_F(MainWindowTest, BroughtForwardAMaximizedWindowStaysMaximized) {
   EXPECT_TRUE(rig.window->isMaximized());
   EXPECT_EQ(rig.window->size(), maximized);
   EXPECT_EQ(rig.jobs->model().rowCount(), 1);
+}
+
+// Names handed over while a modal window is open wait for it to close and are
+// taken then, once; a start without names queues nothing (it only brings the
+// window forward), so nothing is left to bring windows forward again.
+TEST_F(MainWindowTest, AHandOverWaitsForTheModalWindowToClose) {
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  rig.window->show();
+  QDialog dialog(rig.window.get());
+  dialog.setModal(true);
+  dialog.show();  // as a dialog's exec() shows it
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  purgewell::testing::WriteFile(dir / "handed.txt", "x");
+  rig.window->TakeForwardedArguments({Q(dir / "handed.txt")});
+  rig.window->TakeForwardedArguments({});
+  EXPECT_EQ(rig.window->waitingArguments(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(rig.jobs->model().rowCount(), 0);  // not while the dialog is open
+  dialog.reject();
+  EXPECT_TRUE(Eventually([&] { return rig.jobs->model().rowCount() == 1; }));
+  EXPECT_EQ(rig.window->waitingArguments(), 0);
 }
 
 TEST_F(MainWindowTest, NegativeStoredWidthOpensMaximized) {
