@@ -83,6 +83,9 @@ AdministratorOutcome OutcomeOf(int exitStatus, bool crashed, bool cancelRequeste
     outcome.end = End::Cancelled;
   } else if (crashed) {
     outcome.error = Tr("The wipe as administrator stopped unexpectedly.");
+  } else if (exitStatus == 127 && errorOutput.contains("No authentication agent found")) {
+    // Nobody was asked: no agent, and no terminal to ask on (there is none).
+    outcome.error = Tr(kAdministratorNoAgent);
   } else if (exitStatus == 127) {
     outcome.error = Tr("Corvane was not allowed to wipe the free space as administrator.");
     if (!said.isEmpty()) outcome.error += " (" + said + ")";
@@ -115,6 +118,11 @@ AdministratorOutcome AdministratorWipe::Run(const QString& folder, int32_t passe
   }
   QProcess process;
   process_ = &process;
+  answered_ = false;
+  // A session of its own, without a terminal: pkexec then asks only through
+  // the desktop's agent, never for a password on the terminal Corvane was
+  // started from, where nobody looks.
+  process.setChildProcessModifier([] { (void)::setsid(); });
   process.setProgram(command_.pkexec);
   process.setArguments(AdministratorArguments(command_, folder, passes));
 
@@ -123,6 +131,7 @@ AdministratorOutcome AdministratorWipe::Run(const QString& folder, int32_t passe
   std::optional<TraceLine> ended;
   const auto take_lines = [&] {
     pending += process.readAllStandardOutput();
+    if (!pending.isEmpty()) answered_ = true;
     for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
       const TraceLine line = ReadTraceLine(pending.left(end));
       pending.remove(0, end + 1);
@@ -161,7 +170,12 @@ AdministratorOutcome AdministratorWipe::Run(const QString& folder, int32_t passe
 
 void AdministratorWipe::Cancel() {
   cancelled_ = true;
-  if (process_ != nullptr) process_->closeWriteChannel();
+  if (process_ == nullptr) return;
+  // The program (root's) stops at the end of its input; pkexec, still waiting
+  // for the password and still ours to signal, is ended. A signal that comes
+  // too late to reach pkexec fails and does nothing.
+  process_->closeWriteChannel();
+  if (!answered_) process_->terminate();
 }
 
 }  // namespace corvane

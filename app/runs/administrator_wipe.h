@@ -75,16 +75,23 @@ class AdministratorWipe final : public QObject {
   // line goes to `onLine`.
   AdministratorOutcome Run(const QString& folder, int32_t passes,
                            const std::function<void(const TraceLine&)>& onLine);
-  // Asks the program to stop (it ends as on SIGINT).
+  // Asks the program to stop (it ends as on SIGINT). While the password is
+  // still being asked for, pkexec itself is ended.
   void Cancel();
 
  private:
   AdministratorCommand command_;
   QProcess* process_ = nullptr;
   bool cancelled_ = false;
+  bool answered_ = false;  // the program (root's by now) has said something
 };
 
 // The texts of its messages.
+inline const char* kAdministratorNoAgent = QT_TRANSLATE_NOOP(
+    "Corvane",
+    "Nothing is running that could ask for the administrator's password (a polkit "
+    "authentication agent). Desktops start one with the session, such as polkit-gnome, "
+    "polkit-kde-agent or lxpolkit; start one and try again.");
 inline const char* kAdministratorRefusedName = QT_TRANSLATE_NOOP(
     "Corvane",
     "The drive's name cannot be handed to another program exactly, so it was not wiped as "

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -345,6 +346,9 @@ TEST(AdministratorWipeTest, TraceLinesAndEndingsAsATable) {
        "Error executing command as another user: Not authorized\n", End::Failed,
        "Corvane was not allowed to wipe the free space as administrator. (Error executing "
        "command as another user: Not authorized)"},
+      {"no agent to ask: nobody was asked", 127, false, false, std::nullopt,
+       "Error executing command as another user: No authentication agent found.\n", End::Failed,
+       Tr(kAdministratorNoAgent)},
       {"cancelled by the user, whatever followed", 130, false, true, std::nullopt, "x",
        End::Cancelled, ""},
       {"stopped by someone else", 130, false, false, std::nullopt, "", End::Failed,
@@ -480,6 +484,41 @@ TEST_F(AdministratorRunTest, CancelClosesTheProgramsInput) {
                       Q(dir / "input-ended") + "'\nexit 130");
   EXPECT_EQ(AskedTitles(rig.prompt), (QStringList{"Wipe Operation", "Cancel", "Cancelled"}));
   EXPECT_TRUE(QFile::exists(Q(dir / "input-ended")));
+}
+
+// pkexec runs in a session of its own with no terminal, so it can never ask
+// for a password on the terminal Corvane was started from; a Cancel while it
+// waits for the password ends it, and nothing is left running.
+TEST_F(AdministratorRunTest, PkexecNeverMeetsATerminalAndACancelWhileItWaitsEndsIt) {
+  const QString session = Q(dir / "session");
+  ASSERT_TRUE(WriteScript(pkexec,
+                          "{ cut -d' ' -f6 /proc/$$/stat; echo $$; if ( : >/dev/tty ) "
+                          "2>/dev/null; then echo terminal; else echo none; fi; } > '" +
+                              session + "'\nexec \"$@\"\n"));
+  WipeAsAdministrator(R"(echo '{"freeSpace":"d","ok":true,"heldBackBytes":0}')");
+  const QStringList seen = QString::fromUtf8(ReadWholeFile(session).value_or("")).split('\n');
+  ASSERT_GE(seen.size(), 3);
+  EXPECT_EQ(seen[0], seen[1]) << "not the leader of a session of its own";
+  EXPECT_EQ(seen[2], "none");
+
+  // Waiting for a password that never comes: Cancel ends it.
+  const QString pid_file = Q(dir / "pid");
+  ASSERT_TRUE(WriteScript(pkexec, "echo $$ > '" + pid_file + "'\nexec sleep 600\n"));
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::Yes};
+  rig.runs->freeSpaceSeams.shown = [&pid_file](SpaceStatusWindow& window) {
+    auto* waiting = new QTimer(&window);
+    QObject::connect(waiting, &QTimer::timeout, &window, [waiting, &window, &pid_file] {
+      if (!QFile::exists(pid_file)) return;
+      waiting->stop();
+      window.findChild<QPushButton*>("cmdCancel")->click();
+    });
+    waiting->start(10);
+  };
+  WipeAsAdministrator("exit 0");
+  EXPECT_EQ(AskedTitles(rig.prompt), (QStringList{"Wipe Operation", "Cancel", "Cancelled"}));
+  const pid_t pid = ReadWholeFile(pid_file).value_or("0").trimmed().toInt();
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0);  // gone, and reaped
 }
 
 // An ordinary user's wipe that was held back offers the wipe as administrator
