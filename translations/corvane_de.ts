@@ -374,6 +374,10 @@ Bitte verwenden Sie für den Namen nur Ziffern und Buchstaben.</translation>
         <translation>Das Löschen als Administrator ist fehlgeschlagen (Rückgabewert %1).</translation>
     </message>
     <message>
+        <source>Nothing is running that could ask for the administrator&apos;s password (a polkit authentication agent). Desktops start one with the session, such as polkit-gnome, polkit-kde-agent or lxpolkit; start one and try again.</source>
+        <translation>Es läuft nichts, das nach dem Passwort des Administrators fragen könnte (ein polkit-Authentifizierungsagent). Arbeitsumgebungen starten einen mit der Sitzung, etwa polkit-gnome, polkit-kde-agent oder lxpolkit; starten Sie einen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
         <source>The drive&apos;s name cannot be handed to another program exactly, so it was not wiped as administrator.</source>
         <translation>Der Name des Laufwerks kann nicht unverändert an ein anderes Programm übergeben werden, daher wurde es nicht als Administrator gelöscht.</translation>
     </message>
