@@ -682,6 +682,10 @@ Gelöschter freier Speicher:  %4 KB</translation>
         <translation>%1% - Löschvorgang</translation>
     </message>
     <message>
+        <source>Untitled Job</source>
+        <translation>Unbenannter Löschauftrag</translation>
+    </message>
+    <message>
         <source>Corvane Report - %1</source>
         <translation>Corvane-Bericht - %1</translation>
     </message>

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 
 namespace corvane {
@@ -19,7 +20,8 @@ struct ReportData {
   QStringList errors;
 };
 
-inline const char* kUntitledJob = "Untitled Job";
+// Stored as it stands; the report shows it in the user's language.
+inline const char* kUntitledJob = QT_TRANSLATE_NOOP("Corvane", "Untitled Job");
 inline const char* kCancelLine =
     "User cancelled wipe operation.  Listed items may or may not have finished processing.";
 

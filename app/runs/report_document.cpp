@@ -75,8 +75,8 @@ void WalkLines(const ReportDocument& document, OnLine onLine, OnHeading onHeadin
 ReportDocument BuildReportDocument(const ReportData& report, int fontSize, const QImage& logo) {
   // Names are shown as text on one line each: a control character in a name
   // is written out, never obeyed.
-  const QString job =
-      VisibleText(report.jobName.isEmpty() ? QString(kUntitledJob) : report.jobName);
+  const bool untitled = report.jobName.isEmpty() || report.jobName == kUntitledJob;
+  const QString job = untitled ? Tr(kUntitledJob) : VisibleText(report.jobName);
   ReportDocument document;
   document.title = Tr("Corvane Report - %1").arg(job);
   document.fontSize = fontSize;

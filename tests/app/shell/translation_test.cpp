@@ -135,6 +135,9 @@ TEST_F(GermanTest, EachWindowShowsItsTextsInGerman) {
   EXPECT_EQ(
       title(ReportWindow(nullptr, prompt, BuildReportDocument({}, 10, QImage()), rig.appFolder())),
       "Corvane-Bericht");
+  // A run without a job name: stored as "Untitled Job", shown in German.
+  EXPECT_EQ(BuildReportDocument({"Untitled Job", "T", {}, {}, {}}, 10, QImage()).title,
+            "Corvane-Bericht - Unbenannter Löschauftrag");
   RunState run;
   EXPECT_EQ(title(StatusWindow(nullptr, prompt, rig.window->control(), run, false)),
             "Löschvorgang");
