@@ -43,9 +43,13 @@ bool HelpObject::HHDisplayTopicID(QWidget* caller) {
 QString FindHelpFile(const QString& appFolder, const QString& programFolder) {
   const QString own = appFolder + kHelpFileName;
   if (QFileInfo(own).isFile() || programFolder.isEmpty()) return own;
-  const QString installed =
-      QDir::cleanPath(programFolder + "/../share/corvane/" + QString(kHelpFileName));
-  return QFileInfo(installed).isFile() ? installed : own;
+  // A copy whose data lives elsewhere (another user's folder) still has its
+  // help beside it; an installed copy has it in its share folder.
+  for (const QString& folder : {programFolder + "/", programFolder + "/../share/corvane/"}) {
+    const QString candidate = QDir::cleanPath(folder + kHelpFileName);
+    if (QFileInfo(candidate).isFile()) return candidate;
+  }
+  return own;
 }
 
 HelpPart::HelpPart(QWidget* mainWindow, const ApplicationState& app, Prompt& prompt,

@@ -41,8 +41,10 @@ class HelpObject {
 };
 
 // The help file: in the program's data folder (a portable copy: beside the
-// program), else where an installed copy keeps it (../share/corvane beside the
-// program's folder); the first of them when neither holds it.
+// program), else beside the program (a copy whose data is kept elsewhere, as
+// for a user who does not own it), else where an installed copy keeps it
+// (../share/corvane beside the program's folder); the first of them when none
+// holds it.
 QString FindHelpFile(const QString& appFolder, const QString& programFolder);
 
 class HelpPart final : public MainWindowPart, public HelpRequests {

@@ -45,6 +45,33 @@ class HelpTest : public ::testing::Test {
   HelpPart part{&main, app, prompt};
 };
 
+// Wherever a copy of the program keeps the help file, it is found: in the
+// data folder, beside the program when the data is kept elsewhere (a copy
+// the user does not own), or in an installed copy's share folder.
+TEST(FindHelpFileTest, EachPlaceACopyKeepsItsHelp) {
+  const struct {
+    const char* what;
+    const char* holds;  // the folder, below the test's, holding Corvane.qch ("": none)
+    const char* found;  // what is found, below the test's folder
+  } cases[] = {
+      {"the data folder", "data", "data/Corvane.qch"},
+      {"beside a copy the user does not own", "copy/bin", "copy/bin/Corvane.qch"},
+      {"an installed copy", "copy/share/corvane", "copy/share/corvane/Corvane.qch"},
+      {"nowhere: the data folder's name", "", "data/Corvane.qch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const QString root = Q(dir.path()) + "/";
+    for (const char* folder : {"data", "copy/bin"}) ASSERT_TRUE(QDir().mkpath(root + folder));
+    if (*c.holds != 0) {
+      ASSERT_TRUE(QDir().mkpath(root + c.holds));
+      ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, root + c.holds + "/" + kHelpFileName));
+    }
+    EXPECT_EQ(FindHelpFile(root + "data/", root + "copy/bin"), root + c.found);
+  }
+}
+
 TEST_F(HelpTest, MissingFileIsSaidEachTimeAndOpensNothing) {
   for (int i = 0; i < 2; ++i) {
     part.ShowHelpTopic(nullptr, 11);
