@@ -1,5 +1,6 @@
 // The help viewer: a window of its own over the help file (Corvane.qch), with
-// the table of contents beside the pages. One per process, owned by nobody's
+// the table of contents (a click opens a topic) and a search field beside the
+// pages, and Back and Forward above them. One per process, owned by nobody's
 // window, so it stays open when the window that asked for it closes.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QHelpEngine;
+class QListWidget;
 class QTextBrowser;
 
 namespace corvane {
@@ -30,6 +32,9 @@ class HelpViewer final : public QWidget {
   bool ShowTopic(int topic);
   QUrl currentPage() const;
   QString helpFile() const { return help_file_; }
+  // Lists the pages whose text holds `words` (every one, in any case) in the
+  // results below the search field; returns how many.
+  int Search(const QString& words);
 
  private:
   void Open(const QUrl& url);
@@ -38,6 +43,8 @@ class HelpViewer final : public QWidget {
   QTemporaryDir collection_folder_;
   std::unique_ptr<QHelpEngine> engine_;
   QTextBrowser* browser_ = nullptr;
+  QListWidget* results_ = nullptr;
+  QString searched_;
   bool ready_ = false;
 };
 

@@ -10,6 +10,8 @@
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +110,60 @@ TEST_F(HelpTest, OneViewerGoesFromTopicToContentsAndBack) {
   }
   EXPECT_EQ(part.helpObject()->viewer(), viewer.data());
   EXPECT_TRUE(prompt.asked.empty());
+}
+
+// One click on a topic opens it; Back and Forward walk the pages seen; the
+// search field lists the pages holding every word, and a click opens one.
+TEST_F(HelpTest, AClickOpensATopicAndBackForwardAndSearchWork) {
+  InstallHelpFile();
+  part.ShowHelpContents(nullptr);
+  QPointer<HelpViewer> viewer = part.helpObject()->viewer();
+  ASSERT_TRUE(viewer);
+  auto* contents = viewer->findChild<QHelpContentWidget*>("tvContents");
+  ASSERT_NE(contents, nullptr);
+  ASSERT_TRUE(Eventually([&] { return contents->model()->rowCount() > 0; }));
+  contents->expandAll();
+  QModelIndex free_space;
+  const QModelIndex top = contents->model()->index(0, 0);
+  for (int row = 0; row < contents->model()->rowCount(top); ++row) {
+    const QModelIndex child = contents->model()->index(row, 0, top);
+    if (child.data().toString() == "Wiping free space") free_space = child;
+  }
+  ASSERT_TRUE(free_space.isValid());
+  contents->scrollTo(free_space);
+  QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                    contents->visualRect(free_space).center());
+  EXPECT_EQ(Page(), "free-space.html");
+
+  auto* back = viewer->findChild<QAction*>("cmdBack");
+  auto* forward = viewer->findChild<QAction*>("cmdForward");
+  ASSERT_TRUE(back && forward);
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  back->trigger();
+  EXPECT_EQ(Page(), "index.html");
+  EXPECT_TRUE(forward->isEnabled());
+  forward->trigger();
+  EXPECT_EQ(Page(), "free-space.html");
+
+  auto* search = viewer->findChild<QLineEdit*>("txtSearch");
+  auto* results = viewer->findChild<QListWidget*>("lstResults");
+  ASSERT_TRUE(search && results);
+  QTest::keyClicks(search, "QUICKWIPE drop");
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_FALSE(contents->isVisible());
+  ASSERT_GE(results->count(), 1);
+  QStringList titles;
+  for (int i = 0; i < results->count(); ++i) titles << results->item(i)->text();
+  EXPECT_TRUE(titles.contains("The QuickWipe Bin")) << titles.join(", ").toStdString();
+  const int at = static_cast<int>(titles.indexOf("The QuickWipe Bin"));
+  QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                    results->visualItemRect(results->item(at)).center());
+  EXPECT_EQ(Page(), "quickwipe.html");
+  EXPECT_EQ(viewer->Search("no-such-word-anywhere"), 0);
+  search->clear();
+  EXPECT_TRUE(contents->isVisible());
 }
 
 // Esc and Ctrl+W close the viewer like any help window.
