@@ -142,25 +142,24 @@ void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::
   // is this file's error, and its outcome is told as far as it got.
   try {
     ShredFoundFile(info, folder, name, path, folderMount);
+  } catch (const std::bad_alloc&) {
+    EndAfterThrow(err::kNoMemory, path);
   } catch (...) {
-    try {
-      if (Track.active) {
-        int error = err::kInternal;
-        try {
-          throw;
-        } catch (const std::bad_alloc&) {
-          error = err::kNoMemory;
-        } catch (...) {
-        }
-        ReportEntryError(error, path);
-        RaiseOutcome(path);
-      }
-    } catch (...) {
-      Track = {};  // nothing more can be said
-    }
-    ReportProgress = false;
+    EndAfterThrow(err::kInternal, path);
   }
   names_ = nullptr;
+}
+
+void CShredEngine::EndAfterThrow(int error, const std::string& path) noexcept {
+  try {
+    if (Track.active) {
+      ReportEntryError(error, path);
+      RaiseOutcome(path);
+    }
+  } catch (...) {
+    Track = {};  // nothing more can be said
+  }
+  ReportProgress = false;
 }
 
 void CShredEngine::ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,

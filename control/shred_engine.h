@@ -156,6 +156,9 @@ class CShredEngine {
   // Raises OnFileDeleted for `path` with what became of it (Track), and ends
   // the track.
   void RaiseOutcome(const std::string& path);
+  // A file worker's file threw `error`'s cause: reports it and the file's
+  // outcome as far as it got, if they were not told yet.
+  void EndAfterThrow(int error, const std::string& path) noexcept;
   // Reports an entry left alone for ForeignEntry's `foreign` reason.
   void ReportForeign(int foreign, const std::string& path);
 
