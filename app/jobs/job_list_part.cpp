@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QUrl>
+#include <algorithm>
 
 #include "dropped_paths.h"
 #include "folder_dialogs.h"
@@ -42,7 +43,7 @@ JobListPart::JobListPart(const ApplicationState& app, SettingsState& prefs, JobS
   list_->setAccessibleName(Tr("Wiping job"));
   list_->setModel(model_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(false);
   list_->setWordWrap(false);
@@ -139,8 +140,15 @@ void JobListPart::ApplyGridLines(bool on) {
 }
 
 int JobListPart::SelectedRow() const {
-  const QModelIndexList rows = list_->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.front().row();
+  const QList<int> rows = SelectedRows();
+  return rows.size() == 1 ? rows.front() : -1;
+}
+
+QList<int> JobListPart::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 bool JobListPart::ListKey(QKeyEvent* key) {
@@ -160,15 +168,18 @@ bool JobListPart::ListKey(QKeyEvent* key) {
 
 void JobListPart::PopupAtSelection() {
   // Under the selected row, or at the list's corner without one.
-  const int row = SelectedRow();
+  const QList<int> rows = SelectedRows();
   QPoint where = list_->viewport()->rect().topLeft();
-  if (row >= 0) where = list_->visualRect(model_->index(row, 0)).bottomLeft();
+  if (!rows.isEmpty()) where = list_->visualRect(model_->index(rows.front(), 0)).bottomLeft();
   bars_.PopupMenuAt("mnuActions", list_->viewport()->mapToGlobal(where));
 }
 
 void JobListPart::SelectRow(int row) {
   if (row < 0 || row >= model_->size()) return;
-  list_->selectRow(row);
+  // That row alone, whatever keys are held now.
+  const QModelIndex index = model_->index(row, 0);
+  list_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
@@ -185,9 +196,10 @@ bool JobListPart::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* press = static_cast<QMouseEvent*>(event);
       if (press->button() != Qt::RightButton) break;
-      // The menu acts on the row under the pointer, so that row is selected first.
+      // The menu acts on the row under the pointer, so that row is selected
+      // first, unless it is one of several selected rows already.
       const QModelIndex under = list_->indexAt(press->position().toPoint());
-      if (under.isValid()) SelectRow(under.row());
+      if (under.isValid() && !SelectedRows().contains(under.row())) SelectRow(under.row());
       bars_.PopupMenu("mnuActions");  // wherever the pointer is, at the press
       return true;
     }
@@ -271,16 +283,22 @@ void JobListPart::EditFolderItem() {
 }
 
 void JobListPart::RemoveSelectedItem() {
-  const int row = SelectedRow();
-  if (row < 0) return;
-  // Keeping the row is the safe answer; the file itself is never touched here.
-  if (prompt_.Ask(window_, Tr("Remove Item"),
-                  Tr("Remove %1 from your listing?").arg(DisplayPath(model_->row(row).Path)),
-                  PromptIcon::Question, PromptButtons::YesNo,
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty()) return;
+  const QString question =
+      rows.size() == 1
+          ? Tr("Remove %1 from your listing?").arg(DisplayPath(model_->row(rows.front()).Path))
+          : Tr("Remove the %1 selected items from your listing?").arg(rows.size());
+  // Keeping the rows is the safe answer; the files themselves are never touched here.
+  if (prompt_.Ask(window_, Tr("Remove Item"), question, PromptIcon::Question, PromptButtons::YesNo,
                   PromptAnswer::No) != PromptAnswer::Yes) {
     return;
   }
-  if (model_->RemoveAt(row)) model_->MarkSaved(false);
+  bool removed = false;
+  for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+    removed = model_->RemoveAt(*row) || removed;  // from the end, so no index moves
+  }
+  if (removed) model_->MarkSaved(false);
 }
 
 bool JobListPart::AskJobName() {

@@ -43,7 +43,10 @@ class JobListPart final : public QObject, public MainWindowPart {
   JobModel& model() { return *model_; }
   JobSession& session() { return *session_; }
   QTableView* list() const { return list_; }
+  // The one selected row; -1 when none or several are selected.
   int SelectedRow() const;
+  // Every selected row, in ascending order.
+  QList<int> SelectedRows() const;
   void SelectRow(int row);
   bool jobFromCommandLine() const { return job_from_command_line_; }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -247,6 +248,58 @@ TEST_F(JobBuildingTest, RemoveAsksWithNoAsTheDefaultAndTouchesNoFile) {
   EXPECT_TRUE(purgewell::testing::Exists(dir / "keep.txt"));
   EXPECT_EQ(rig.window->bars().PaneText("Static3"), "0 Items");
   EXPECT_FALSE(rig.window->bars().Tool("WipeNow")->isEnabled());
+}
+
+// Rows chosen with Ctrl and Shift clicks go together after one question;
+// Edit needs exactly one folder row.
+TEST_F(JobBuildingTest, SeveralRowsChosenByClicksAreRemovedTogether) {
+  rig.window->show();
+  std::filesystem::create_directory(dir / "d");
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d/e.txt"}) {
+    purgewell::testing::WriteFile(dir / name, "k");
+  }
+  QTableView* list = rig.jobs->list();
+  const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                      list->visualRect(rig.jobs->model().index(row, 0)).center());
+  };
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers second;
+    PromptAnswer answer;
+    int chosen;
+    std::vector<QString> left;
+  };
+  const QString a = Q(dir / "a.txt"), b = Q(dir / "b.txt"), c = Q(dir / "c.txt"), d = Q(dir / "d");
+  const Case cases[] = {
+      {"Ctrl, answered No", Qt::ControlModifier, PromptAnswer::No, 2, {a, b, c, d}},
+      {"Ctrl, answered Yes", Qt::ControlModifier, PromptAnswer::Yes, 2, {a, c}},
+      {"Shift, answered Yes", Qt::ShiftModifier, PromptAnswer::Yes, 3, {a}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig.jobs->model().Clear();
+    for (const QString& path : {a, b, c}) AddFileRow(rig.jobs->model(), path);
+    AddFolderRow(rig.jobs->model(), d, "*.*", "Yes");  // alone, it could be edited
+    // The second row, then the last one with the key held.
+    click(1, Qt::NoModifier);
+    click(3, k.second);
+    EXPECT_EQ(rig.jobs->SelectedRow(), -1);
+    rig.jobs->session().UpdateJobCommands();
+    emit rig.window->bars().Menu("mnuActions")->aboutToShow();
+    EXPECT_FALSE(rig.window->bars().Tool("mnuActionsEdit")->isEnabled());
+    rig.prompt.asked.clear();
+    rig.prompt.answers = {k.answer};
+    rig.window->bars().Tool("mnuActionsRemove")->trigger();
+    ASSERT_EQ(rig.prompt.asked.size(), 1u);
+    EXPECT_EQ(rig.prompt.asked[0].text,
+              QString("Remove the %1 selected items from your listing?").arg(k.chosen));
+    EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(Paths(), k.left);
+  }
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d/e.txt"}) {
+    EXPECT_TRUE(purgewell::testing::Exists(dir / name)) << name;
+  }
 }
 
 TEST_F(JobBuildingTest, EditChangesOnlyTheMaskAndTheOption) {
