@@ -3,6 +3,7 @@
 #include "data_files.h"
 #include "job_file.h"
 #include "job_rows.h"
+#include "native_path.h"
 #include "translation.h"
 
 namespace corvane {
@@ -18,6 +19,8 @@ JobCommandStates ComputeJobCommands(const QString& jobName, const JobModel& mode
   }
   states.tools.emplace_back("mnuActionsEdit", EditCommandEnabled(model, selectedRow));
   states.countText = FormatItemCount(model.size());
+  states.title =
+      jobName.isEmpty() ? QString("Corvane") : Tr("%1 - Corvane").arg(DisplayPath(jobName));
   return states;
 }
 
@@ -30,6 +33,7 @@ void JobCommandUpdater::UpdateJobCommands() {
   const JobCommandStates states = ComputeJobCommands(job_.CurrentJobName, model_, selected_row_());
   for (const auto& [name, enabled] : states.tools) surface_.SetToolEnabled(name, enabled);
   surface_.SetPaneText("Static3", states.countText);
+  surface_.SetTitle(states.title);
 }
 
 void JobCommandUpdater::UpdateEditCommand() {

@@ -23,6 +23,7 @@ namespace corvane {
 struct JobCommandStates {
   std::vector<std::pair<QString, bool>> tools;  // in the order they are set
   QString countText;
+  QString title;  // the main window's: the job's name first, when it has one
 };
 
 // What UpdateJobCommands sets for a job called `jobName` (empty: untitled) with

@@ -210,6 +210,10 @@ void CommandBars::SetPaneText(const QString& name, const QString& text) {
   pane->setText(text);
 }
 
+void CommandBars::SetTitle(const QString& title) {
+  window_->setWindowTitle(title);
+}
+
 QString CommandBars::PaneText(const QString& name) const {
   auto* pane = window_->findChild<QLabel*>(name);
   return pane ? pane->text() : QString();

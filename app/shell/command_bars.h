@@ -57,6 +57,7 @@ class CommandBars final : public QObject, public CommandSurface {
   void SetToolEnabled(const QString& name, bool enabled) override;
   void SetToolChecked(const QString& name, bool checked);
   void SetPaneText(const QString& name, const QString& text) override;
+  void SetTitle(const QString& title) override;
   QString PaneText(const QString& name) const;
 
   // Opens menu `name` as a popup at the mouse pointer; its entries raise toolClick.

@@ -104,6 +104,7 @@ TEST_F(JobCommandsTest, OpenChoosesAnotherJobOrNothing) {
   rig.window->OnToolClick("OpenJob");
   EXPECT_EQ(listed, (QStringList{"Alpha|N/A", "Beta|12/9/26 6:31:11 PM", "Damaged|"}));
   EXPECT_EQ(rig.state.job.CurrentJobName, "Beta");
+  EXPECT_EQ(rig.window->windowTitle(), "Beta - Corvane");
   ASSERT_EQ(rig.jobs->model().size(), 1);
   EXPECT_EQ(rig.jobs->model().row(0).Path, "/b");
 
@@ -129,6 +130,7 @@ TEST_F(JobCommandsTest, OpenChoosesAnotherJobOrNothing) {
   rig.window->OnToolClick("OpenJob");
   EXPECT_EQ(Titles(), QStringList{"Save"});
   EXPECT_EQ(rig.state.job.CurrentJobName, "Beta");
+  EXPECT_EQ(rig.window->windowTitle(), "Beta - Corvane");
   EXPECT_EQ(rig.jobs->model().size(), 2);
 }
 
@@ -150,6 +152,7 @@ TEST_F(JobCommandsTest, DeleteRemovesTheFileAndClosesTheJobWithoutAskingToSave) 
   EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);
   EXPECT_FALSE(QFile::exists(rig.state.app.JobPath("Weekly")));
   EXPECT_TRUE(rig.state.job.CurrentJobName.isEmpty());
+  EXPECT_EQ(rig.window->windowTitle(), "Corvane");
   EXPECT_EQ(rig.jobs->model().size(), 0);
 }
 

@@ -23,8 +23,10 @@ class RecordedSurface final : public CommandSurface {
  public:
   void SetToolEnabled(const QString& name, bool enabled) override { tools[name] = enabled; }
   void SetPaneText(const QString& name, const QString& text) override { panes[name] = text; }
+  void SetTitle(const QString& text) override { title = text; }
   std::map<QString, bool> tools;
   std::map<QString, QString> panes;
+  QString title;
 };
 
 class JobSessionTest : public ::testing::Test {
@@ -69,6 +71,7 @@ TEST_F(JobSessionTest, CommandStatesFollowTheJob) {
     int selected;
     std::set<QString> enabled;
     QString count;
+    QString title = "Corvane";
   };
   const std::set<QString> row_tools = {"mnuFileClose", "WipeNow",           "mnuActionsWipeNow",
                                        "Preview",      "mnuActionsPreview", "mnuActionsRemove",
@@ -81,11 +84,24 @@ TEST_F(JobSessionTest, CommandStatesFollowTheJob) {
   const JobItem folder{"/d", "N/A", "*.*", "Yes", 1, false};
   const Case cases[] = {
       {"empty untitled job", "", {}, -1, {}, "0 Items"},
-      {"named job, all rows removed", "Weekly", {}, -1, {"mnuFileDelete"}, "0 Items"},
+      {"named job, all rows removed",
+       "Weekly",
+       {},
+       -1,
+       {"mnuFileDelete"},
+       "0 Items",
+       "Weekly - Corvane"},
       {"one file row selected", "", {file}, 0, row_tools, "1 Item"},
       {"one folder row selected", "", {folder}, 0, with_edit, "1 Item"},
       {"folder row, nothing selected", "", {folder, file}, -1, row_tools, "2 Items"},
-      {"named, file selected", "Weekly", {folder, file}, 1, named_rows, "2 Items"},
+      {"named, file selected",
+       "Weekly",
+       {folder, file},
+       1,
+       named_rows,
+       "2 Items",
+       "Weekly - Corvane"},
+      {"two rows selected", "", {folder, file}, -1, row_tools, "2 Items"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +115,7 @@ TEST_F(JobSessionTest, CommandStatesFollowTheJob) {
     EXPECT_EQ(enabled, c.enabled);
     EXPECT_EQ(states.tools.size(), 10u);
     EXPECT_EQ(states.countText, c.count);
+    EXPECT_EQ(states.title, c.title);
   }
 }
 
