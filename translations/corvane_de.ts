@@ -226,12 +226,16 @@ Das Löschen von Dateien auf einer ganzen Laufwerkswurzel kann ernste Probleme m
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Remove Item</source>
-        <translation>Eintrag entfernen</translation>
-    </message>
-    <message>
         <source>Remove %1 from your listing?</source>
         <translation>%1 aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove the %1 selected items from your listing?</source>
+        <translation>Die %1 ausgewählten Einträge aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove Item</source>
+        <translation>Eintrag entfernen</translation>
     </message>
     <message>
         <source>Delete Job</source>
@@ -264,6 +268,10 @@ Das Löschen von Dateien auf einer ganzen Laufwerkswurzel kann ernste Probleme m
     <message>
         <source>Sub Folders</source>
         <translation>Unterordner</translation>
+    </message>
+    <message>
+        <source>%1 - Corvane</source>
+        <translation>%1 – Corvane</translation>
     </message>
     <message>
         <source>Job: %1</source>
@@ -682,6 +690,10 @@ Gelöschter freier Speicher:  %4 KB</translation>
         <translation>Liste &amp;speichern...</translation>
     </message>
     <message>
+        <source>&amp;Wipe Now</source>
+        <translation>&amp;Jetzt löschen</translation>
+    </message>
+    <message>
         <source>Save List</source>
         <translation>Liste speichern</translation>
     </message>
@@ -874,6 +886,10 @@ Gelöschter freier Speicher:  %4 KB</translation>
         <translation>Keine Einträge gefunden</translation>
     </message>
     <message>
+        <source>Files destroyed: %1. Not destroyed: %2.</source>
+        <translation>Vernichtete Dateien: %1. Nicht vernichtet: %2.</translation>
+    </message>
+    <message>
         <source>No Report</source>
         <translation>Kein Bericht</translation>
     </message>
@@ -928,6 +944,10 @@ Möchten Sie den Bericht zu diesem Vorgang ansehen?</translation>
     <message>
         <source>Tool Bar</source>
         <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Open report</source>
+        <translation>Bericht öffnen</translation>
     </message>
     <message>
         <source>It cannot be read: %1.</source>
@@ -1172,10 +1192,6 @@ Möchten Sie den Manager wirklich aus dem Systemstart entfernen?</translation>
     <message>
         <source>Wipe &amp;Free Space...</source>
         <translation>&amp;Freien Speicher löschen...</translation>
-    </message>
-    <message>
-        <source>&amp;Wipe Now</source>
-        <translation>&amp;Jetzt löschen</translation>
     </message>
     <message>
         <source>Pre&amp;view...</source>

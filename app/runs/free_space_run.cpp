@@ -195,7 +195,8 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
             ? Tr("An error was encountered wiping drive %1.").arg(drive)
         : held_back > 0
             ? Tr("Drive %1 was wiped, except for space the file system kept back.").arg(drive)
-            : Tr("Drive %1 has been successfully wiped.").arg(drive));
+            : Tr("Drive %1 has been successfully wiped.").arg(drive),
+        {});
   }
 
   if (run_.CancelRequested) {

@@ -106,15 +106,21 @@ PreviewWindow::PreviewWindow(QWidget* owner, Prompt& prompt, JobPreview preview)
   header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   list_->setTextElideMode(Qt::ElideMiddle);
   QPushButton* save = NamedButton(this, "cmdSave", Tr("&Save List..."));
+  QPushButton* wipe = NamedButton(this, "cmdWipeNow", Tr("&Wipe Now"));
+  wipe->setEnabled(preview_.files + preview_.others + preview_.folders > 0);
   QPushButton* close = NamedButton(this, "cmdClose", Tr("&Close"));
   close->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(intro);
   layout->addWidget(totals_);
   layout->addWidget(list_, 1);
-  layout->addLayout(ButtonRow({save, close}));
+  layout->addLayout(ButtonRow({save, wipe, close}));
   resize(720, 480);
   connect(save, &QPushButton::clicked, this, &PreviewWindow::SaveList);
+  connect(wipe, &QPushButton::clicked, this, [this] {
+    wipe_now_chosen_ = true;
+    accept();
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

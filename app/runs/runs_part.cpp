@@ -5,6 +5,7 @@
 
 #include "drive_wipe_dialog.h"
 #include "preview_window.h"
+#include "window_focus.h"
 
 namespace corvane {
 
@@ -23,12 +24,7 @@ RunsPart::RunsPart(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtr
 
 std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
   return {
-      {Command::WipeNow,
-       [this] {
-         WipeNowRun run(main_window_, prompt_, control_, state_.app, state_.prefs, state_.job,
-                        state_.run, state_.runLock, rows_, handlers_, report_, seams);
-         run.Run();
-       }},
+      {Command::WipeNow, [this] { WipeNow(); }},
       {Command::WipeFreeSpace, [this] { WipeFreeSpace(); }},
       {Command::Preview, [this] { ShowPreview(); }},
       {Command::ViewReport,
@@ -42,6 +38,23 @@ std::vector<std::pair<Command, std::function<void()>>> RunsPart::Commands() {
 }  // namespace corvane
 
 namespace corvane {
+
+void RunsPart::WipeNow() {
+  const int number = ++wipe_runs_;
+  seams.openReport = [this, number] {
+    if (number == wipe_runs_) OpenReportFromNotice();
+  };
+  WipeNowRun run(main_window_, prompt_, control_, state_.app, state_.prefs, state_.job, state_.run,
+                 state_.runLock, rows_, handlers_, report_, seams);
+  run.Run();
+}
+
+void RunsPart::OpenReportFromNotice() {
+  QWidget* in_charge = WindowInCharge(main_window_, state_.runLock);
+  BringForward(in_charge);
+  if (in_charge != main_window_) return;  // a question or a run: the user answers it first
+  ShowLastReport(main_window_, state_.app, prompt_, state_.prefs.Settings.ReportFontSize, report_);
+}
 
 void RunsPart::WipeFreeSpace() {
   FreeSpaceRun run(main_window_, prompt_, control_, state_.prefs, state_.run, state_.runLock,
@@ -71,12 +84,17 @@ void RunsPart::ShowPreview() {
     preview = PreviewJob(rows_, [] { QCoreApplication::processEvents(); });
     QApplication::restoreOverrideCursor();
   }
-  PreviewWindow window(main_window_, prompt_, std::move(preview));
-  if (previewShown) {
-    previewShown(window);
-  } else {
-    window.exec();
+  bool wipe = false;
+  {
+    PreviewWindow window(main_window_, prompt_, std::move(preview));
+    if (previewShown) {
+      previewShown(window);
+    } else {
+      window.exec();
+    }
+    wipe = window.wipeNowChosen();
   }
+  if (wipe) WipeNow();
 }
 
 }  // namespace corvane

@@ -32,8 +32,13 @@ class RunsPart final : public MainWindowPart {
 
   // WipeFreeSpace: frmDriveWipe, then RunFreeSpaceWipe when it chose a drive.
   void WipeFreeSpace();
-  // Preview: frmPreview over what Wipe Now would destroy now.
+  // Preview: frmPreview over what Wipe Now would destroy now; its Wipe Now
+  // starts the run as the command does, question included.
   void ShowPreview();
+  void WipeNow();
+  // A notice's "Open report": the main window comes forward with the report,
+  // unless a question of the program is open (it comes forward instead).
+  void OpenReportFromNotice();
 
   // Tests: the seams every later run gets.
   WipeNowSeams seams;
@@ -51,6 +56,7 @@ class RunsPart final : public MainWindowPart {
   RunHandlers handlers_;
   LoadedReport report_;
   SessionBusNotifier notifier_;
+  int wipe_runs_ = 0;  // a notice opens the report only of the latest run
 
  public:
   // The report the last run loaded (tests).

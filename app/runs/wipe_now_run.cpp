@@ -158,6 +158,8 @@ void WipeNowRun::OnProgress(qint64 bytes, qint64 total, const QString& file) {
 }
 
 void WipeNowRun::OnOutcome(const QString& file, int fate, const QString& reason) {
+  ++(fate == static_cast<int>(purgewell::FileOutcome::Fate::Destroyed) ? destroyed_
+                                                                       : not_destroyed_);
   // The control says which files it left partly overwritten under their names.
   if (fate != static_cast<int>(purgewell::FileOutcome::Fate::KeptPartly)) return;
   for (const auto& known : partial_) {
@@ -247,9 +249,11 @@ void WipeNowRun::Run() {
   main_window_->show();
   hold_.Release();  // paths handed over meanwhile are taken after the last message
   if (elsewhere && seams_.notifier != nullptr) {
-    seams_.notifier->Notify(written != 0           ? Tr(kReportNotSavedNotice)
-                            : run_.CancelRequested ? Tr(kWipeCancelledNotice)
-                                                   : Tr(kWipeCompleteNotice));
+    const QString ending = written != 0           ? Tr(kReportNotSavedNotice)
+                           : run_.CancelRequested ? Tr(kWipeCancelledNotice)
+                                                  : Tr(kWipeCompleteNotice);
+    seams_.notifier->Notify(ending + "\n" + NoticeCounts(destroyed_, not_destroyed_),
+                            written == 0 ? seams_.openReport : std::function<void()>());
   }
   if (written != 0) {
     // An older report must never be presented as this run's.
@@ -262,6 +266,11 @@ void WipeNowRun::Run() {
                   PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::No) {
     report_.Show(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
   }
+}
+
+QString NoticeCounts(int64_t destroyed, int64_t notDestroyed, const QLocale& locale) {
+  return Tr("Files destroyed: %1. Not destroyed: %2.")
+      .arg(locale.toString(destroyed), locale.toString(notDestroyed));
 }
 
 int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const QString& lastRun,

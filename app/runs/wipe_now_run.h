@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -39,6 +40,8 @@ struct WipeNowSeams {
   // Says how the run ended when the user went elsewhere meanwhile (null: nothing).
   DesktopNotifier* notifier = nullptr;
   std::function<bool()> elsewhere = UserIsElsewhere;
+  // The notice's "Open report" action (null: not offered).
+  std::function<void()> openReport;
 };
 
 // The run time text: the system locale's short date, a blank, its long time.
@@ -81,8 +84,14 @@ class WipeNowRun {
   QPointer<StatusWindow> status_;
   // Files the current call left partly overwritten (path, description).
   QList<std::pair<QString, QString>> partial_;
+  // Entries the control reported destroyed, and those it did not destroy.
+  int64_t destroyed_ = 0;
+  int64_t not_destroyed_ = 0;
   RunLock::Hold hold_;
 };
+
+// The counts a notice of the run's end adds.
+QString NoticeCounts(int64_t destroyed, int64_t notDestroyed, const QLocale& locale = QLocale());
 
 // Replaces the first line of the open job's file with `lastRun` through
 // `<name>.tmp` and a rename; any failure leaves the job file as it was.

@@ -23,6 +23,7 @@
 #include "shredder_control.h"
 #include "startup_windows.h"
 #include "themed_icon.h"
+#include "window_focus.h"
 
 namespace corvane {
 namespace {
@@ -90,20 +91,6 @@ int16_t ToTwips16(int pixels, int dpi, bool& fits) {
     fits = false;
   }
   return static_cast<int16_t>(twips);
-}
-
-// Shows a window in front as it was before it was minimized or hidden:
-// maximized stays maximized (showNormal() would shrink a window that never had
-// a normal size to almost nothing).
-void BringForward(QWidget* window) {
-  if (window->isMinimized()) {
-    // On Wayland only a new mapping brings a minimized window back.
-    if (IsWaylandSession()) window->hide();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  }
-  if (!window->isVisible()) window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 }  // namespace
@@ -197,13 +184,7 @@ void MainWindow::OnActivated() {
 void MainWindow::TakeForwardedArguments(const QStringList& arguments) {
   // The window the user deals with now comes forward, once for each start:
   // the run's, a modal one, or this. A start without names asks for no more.
-  if (state_.runLock.held()) {
-    BringForward(state_.runLock.front());
-  } else if (QWidget* modal = QApplication::activeModalWidget()) {
-    BringForward(modal);
-  } else {
-    BringForward(this);
-  }
+  BringForward(WindowInCharge(this, state_.runLock));
   if (arguments.isEmpty()) return;
   waiting_ << arguments;
   DeliverWaiting();

@@ -123,6 +123,7 @@ PromptAnswer ScriptedPrompt::Ask(QWidget*, const QString& title, const QString& 
                                  PromptIcon icon, PromptButtons buttons,
                                  PromptAnswer defaultAnswer) {
   asked.push_back({title, text, icon, buttons, defaultAnswer});
+  if (onAsk) onAsk(title);
   return TakeFront(answers, buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
                                 ? PromptAnswer::Yes
                                 : PromptAnswer::Ok);

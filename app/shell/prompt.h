@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -96,6 +97,9 @@ class ScriptedPrompt final : public Prompt {
 
   std::deque<PromptAnswer> answers;
   std::vector<Asked> asked;
+  // Called with each question's title before it is answered (the user's
+  // doings while it is open).
+  std::function<void(const QString&)> onAsk;
   std::deque<QStringList> files;
   std::deque<QString> folders;
   std::deque<bool> prints;

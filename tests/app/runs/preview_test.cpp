@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "job_rows.h"
 #include "native_path.h"
 #include "preview_window.h"
+#include "translation.h"
 #include "wipe_now_run.h"
 
 namespace corvane::testing {
@@ -174,6 +176,69 @@ TEST_F(PreviewTest, ListsExactlyWhatTheFollowingWipeNowDestroys) {
   EXPECT_EQ(gone, listed_gone);
   EXPECT_TRUE(Exists(outside));
   EXPECT_TRUE(Exists(dir / "outside/second-name"));
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// Wipe Now in the Preview window starts the run the window listed, after the
+// same question as the command; Close and a No there destroy nothing.
+TEST_F(PreviewTest, WipeNowInThePreviewGoesOnAfterTheQuestion) {
+  struct Case {
+    const char* what;
+    const char* button;
+    std::vector<PromptAnswer> answers;
+    size_t questions;
+    bool gone;
+  };
+  const Case cases[] = {
+      {"Close", "cmdClose", {}, 0, false},
+      {"Wipe Now, then Cancel", "cmdWipeNow", {PromptAnswer::Cancel}, 1, false},
+      {"Wipe Now, then OK", "cmdWipeNow", {PromptAnswer::Ok, PromptAnswer::No}, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.jobs->model().Clear();
+    const std::string file = Make("job/a.txt", "secret");
+    AddFileRow(rig.jobs->model(), Q(file));
+    rig.jobs->session().UpdateJobCommands();
+    rig.prompt.asked.clear();
+    rig.prompt.answers.assign(c.answers.begin(), c.answers.end());
+    bool enabled = false;
+    rig.runs->previewShown = [&](QDialog& window) {
+      window.show();
+      auto* button = window.findChild<QPushButton*>(c.button);
+      enabled = button->isEnabled();
+      QTest::mouseClick(button, Qt::LeftButton);
+      EXPECT_FALSE(window.isVisible());
+    };
+    rig.window->bars().Tool("mnuActionsPreview")->trigger();
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(rig.prompt.asked.size(), c.questions);
+    if (c.questions > 0) {
+      EXPECT_TRUE(rig.prompt.asked[0].text.startsWith(Tr(kWipeQuestion)));
+      EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, PromptAnswer::Cancel);
+    }
+    EXPECT_EQ(Exists(file), !c.gone);
+  }
+}
+
+// Nothing to destroy: the window offers no run.
+TEST_F(PreviewTest, NothingToDestroyOffersNoWipeNow) {
+  const std::string twice = Make("job/twice.txt", "two names");
+  ASSERT_EQ(::link(twice.c_str(), (dir / "second-name").c_str()), 0);
+  AddFileRow(rig.jobs->model(), Q(twice));
+  rig.jobs->session().UpdateJobCommands();
+  bool enabled = true;
+  rig.runs->previewShown = [&](QDialog& window) {
+    enabled = window.findChild<QPushButton*>("cmdWipeNow")->isEnabled();
+  };
+  rig.window->bars().Tool("mnuActionsPreview")->trigger();
+  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(Exists(twice));
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
+#include <QDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <mutex>
 
 #include "app_test_support.h"
@@ -23,16 +26,34 @@
 namespace corvane::testing {
 namespace {
 
-// org.freedesktop.Notifications as a desktop offers it: records each Notify.
+// org.freedesktop.Notifications as a desktop offers it: records each Notify
+// and answers with ids from 41 on. With `clicks`, the user chooses actions on
+// the first notice as soon as it is shown: each (id offset, key) is sent as
+// ActionInvoked, for the id 41 + offset.
 class FakeNotifications final : public QDBusVirtualObject {
  public:
+  explicit FakeNotifications(QStringList capabilities = {"body"},
+                             QList<std::pair<uint, QString>> clicks = {})
+      : capabilities_(std::move(capabilities)), clicks_(std::move(clicks)) {}
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() != "Notify") return false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      calls_ << message.arguments();
+    if (message.member() == "GetCapabilities") {
+      connection.send(message.createReply(QVariant(capabilities_)));
+      return true;
     }
-    connection.send(message.createReply(QVariant::fromValue(1u)));
+    if (message.member() != "Notify") return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint id = 41 + calls_.size();
+    connection.send(message.createReply(QVariant::fromValue(id)));
+    if (id == 41) {
+      for (const auto& [offset, key] : clicks_) {
+        QDBusMessage click = QDBusMessage::createSignal(
+            "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+        click << 41u + offset << key;
+        connection.send(click);
+      }
+    }
+    // Recorded last: a call seen here has had its answer and clicks sent.
+    calls_ << message.arguments();
     return true;
   }
   QString introspect(const QString&) const override { return {}; }
@@ -44,6 +65,8 @@ class FakeNotifications final : public QDBusVirtualObject {
  private:
   mutable std::mutex mutex_;
   QList<QVariantList> calls_;
+  const QStringList capabilities_;
+  const QList<std::pair<uint, QString>> clicks_;
 };
 
 TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
@@ -54,7 +77,7 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
 
   // No notification service on the bus: the notice goes nowhere and nothing waits.
   SessionBusNotifier notifier("corvane-notice-client");
-  notifier.Notify("unheard");
+  notifier.Notify("unheard", {});
   // The bus handles one connection's messages in order: once it has answered
   // this question, it has dealt with the notice sent before it.
   const QDBusReply<bool> owned =
@@ -66,7 +89,7 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
   FakeNotifications service;
   ASSERT_TRUE(desktop.registerVirtualObject("/org/freedesktop/Notifications", &service));
   ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
-  notifier.Notify("The wipe operation is now complete.");
+  notifier.Notify("The wipe operation is now complete.", {});
   ASSERT_TRUE(Eventually([&] { return !service.calls().isEmpty(); }));
   // A call the service answers after the notice: had the first notice been
   // kept and handed on once the service came, it would be here by now.
@@ -87,10 +110,60 @@ TEST(DesktopNotifierTest, TheServiceReceivesTheNoticeAndNoServiceMeansSilence) {
   desktop.unregisterObject("/org/freedesktop/Notifications");
 }
 
+// "Open report" is offered where the service shows actions, and runs once
+// when the user chooses it on that notice; other notices' actions and other
+// keys do nothing, and a service without actions gets the plain notice.
+TEST(DesktopNotifierTest, OpenReportIsOfferedWhereTheServiceShowsActions) {
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/setup.sh installs it)";
+  const QList<std::pair<uint, QString>> clicks = {
+      {7, "open-report"}, {0, "default"}, {0, "open-report"}, {0, "open-report"}};
+  struct Case {
+    const char* what;
+    QStringList capabilities;
+    QStringList offered;
+    int opened;
+  };
+  const Case cases[] = {
+      {"actions shown", {"body", "actions"}, {"open-report", "Open report"}, 1},
+      {"no actions", {"body"}, {}, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString suffix = QString::number(++n);
+    QDBusConnection client = bus.Connect("corvane-action-client" + suffix);
+    QDBusConnection desktop = bus.Connect("corvane-action-desktop" + suffix);
+    FakeNotifications service(c.capabilities, clicks);
+    ASSERT_TRUE(desktop.registerVirtualObject("/org/freedesktop/Notifications", &service));
+    ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
+    SessionBusNotifier notifier("corvane-action-client" + suffix);
+    int opened = 0;
+    notifier.Notify("The wipe operation is now complete.", [&opened] { ++opened; });
+    ASSERT_TRUE(Eventually([&] { return service.calls().size() == 1; }));
+    EXPECT_EQ(service.calls().front().value(5).toStringList(), c.offered);
+    // The service (on this thread) answers this after the clicks it sent:
+    // once the answer is here, the clicks wait in the event queue, and they
+    // are handled now.
+    QDBusPendingCall answered = client.asyncCall(QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "GetCapabilities"));
+    ASSERT_TRUE(Eventually([&] { return answered.isFinished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, c.opened);
+    desktop.unregisterService("org.freedesktop.Notifications");
+    desktop.unregisterObject("/org/freedesktop/Notifications");
+  }
+}
+
 class RecordingNotifier final : public DesktopNotifier {
  public:
-  void Notify(const QString& body) override { said << body; }
+  void Notify(const QString& body, std::function<void()> openReport) override {
+    said << body;
+    open = std::move(openReport);
+  }
   QStringList said;
+  std::function<void()> open;
 };
 
 // A Wipe Now that ends while the user is elsewhere is told; one they watched is not.
@@ -99,6 +172,7 @@ TEST(DesktopNotifierTest, AWipeNowEndingIsToldOnlyToAUserWhoIsElsewhere) {
     SCOPED_TRACE(elsewhere);
     TempDir dir;
     MainWindowRig rig{dir};
+    rig.MarkFirstRunDone();  // no welcome window when the main window comes forward
     ASSERT_TRUE(rig.window->Load({}));
     RecordingNotifier notices;
     rig.runs->seams.notifier = &notices;
@@ -110,8 +184,72 @@ TEST(DesktopNotifierTest, AWipeNowEndingIsToldOnlyToAUserWhoIsElsewhere) {
     rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
     rig.window->OnToolClick("WipeNow");
     EXPECT_FALSE(purgewell::testing::Exists(dir / "a.txt"));
-    EXPECT_EQ(notices.said, elsewhere ? QStringList{kWipeCompleteNotice} : QStringList{});
+    EXPECT_EQ(notices.said, elsewhere ? QStringList{QString(kWipeCompleteNotice) +
+                                                    "\nFiles destroyed: 1. Not destroyed: 0."}
+                                      : QStringList{});
+    if (!elsewhere) continue;
+    // Its "Open report" brings the report of that run, and only while no
+    // later run has ended.
+    ASSERT_TRUE(notices.open);
+    QString shown;
+    OnNextDialog([&shown](QDialog* dialog) {
+      shown = dialog->objectName();
+      dialog->reject();
+    });
+    notices.open();
+    EXPECT_EQ(shown, "frmPrintReport");
+    const std::function<void()> older = notices.open;
+    purgewell::testing::WriteFile(dir / "b.txt", "data");
+    AddFileRow(rig.jobs->model(), Q(dir / "b.txt"));
+    rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+    rig.window->OnToolClick("WipeNow");
+    EXPECT_FALSE(purgewell::testing::Exists(dir / "b.txt"));
+    int reports = 0;
+    const QPointer<QTimer> watch = OnNextDialog([&reports](QDialog* dialog) {
+      ++reports;
+      dialog->close();
+    });
+    older();
+    delete watch.get();
+    EXPECT_EQ(reports, 0);
   }
+}
+
+// Where the notice's action meets a question of the program, the question
+// comes first: no report opens over it.
+TEST(DesktopNotifierTest, OpenReportWaitsForAnOpenQuestion) {
+  TempDir dir;
+  MainWindowRig rig{dir};
+  rig.MarkFirstRunDone();
+  ASSERT_TRUE(rig.window->Load({}));
+  RecordingNotifier notices;
+  rig.runs->seams.notifier = &notices;
+  rig.runs->seams.elsewhere = [] { return true; };
+  rig.runs->seams.now = [] { return QString("RUNTIME"); };
+  purgewell::testing::WriteFile(dir / "a.txt", "data");
+  AddFileRow(rig.jobs->model(), Q(dir / "a.txt"));
+  rig.jobs->session().UpdateJobCommands();
+  // The last question ("review the report?") is still open when the user
+  // chooses the notice's action.
+  int reports = 0;
+  rig.prompt.answers = {PromptAnswer::Ok};
+  rig.prompt.onAsk = [&](const QString& title) {
+    if (title != "Wipe Operation" || !notices.open) return;
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    // A report window opened now would be caught here.
+    const QPointer<QTimer> watch = OnNextDialog([&reports](QDialog* dialog) {
+      ++reports;
+      dialog->reject();
+    });
+    notices.open();
+    delete watch.get();
+    EXPECT_TRUE(question.isVisible());
+  };
+  rig.prompt.answers.push_back(PromptAnswer::No);
+  rig.window->OnToolClick("WipeNow");
+  EXPECT_EQ(reports, 0);
 }
 
 }  // namespace
