@@ -62,6 +62,7 @@ CORVANE_ARTIFACTS="$PWD/artifacts" LSAN_OPTIONS="suppressions=$PWD/tests/app/lsa
 echo "== The windows at a scale of 2, with a dark palette and in German on 1024 x 768 (pictures in artifacts/)"
 for look in "QT_SCALE_FACTOR=2 CORVANE_ARTIFACTS_SUFFIX=-scale2" \
             "CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-dark" \
+            "QT_SCALE_FACTOR=2 CORVANE_TEST_PALETTE=dark CORVANE_ARTIFACTS_SUFFIX=-scale2-dark" \
             "CORVANE_TEST_LANGUAGE=de CORVANE_ARTIFACTS_SUFFIX=-de"; do
   (
     # shellcheck disable=SC2086 # $look is a list of assignments

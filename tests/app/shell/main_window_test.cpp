@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -547,6 +548,11 @@ TEST_F(MainWindowTest, Screenshot) {
   rig.jobs->model().SetPartlyOverwritten(3);
   rig.jobs->session().UpdateJobCommands();
   rig.window->show();
+  // Two rows chosen for Remove.
+  rig.jobs->list()->selectionModel()->select(
+      rig.jobs->model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  rig.jobs->list()->selectionModel()->select(
+      rig.jobs->model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QApplication::processEvents();
   const QImage shot = rig.window->grab().toImage();
   ASSERT_FALSE(shot.isNull());
