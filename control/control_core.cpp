@@ -66,22 +66,22 @@ std::string ControlCore::Version() const {
 }
 
 std::string ControlCore::LastErrorDescription() const {
-  std::lock_guard lock(last_error_mutex_);
+  MutexLock lock(last_error_mutex_);
   return last_error_text_;
 }
 
 int32_t ControlCore::LastErrorNumber() const {
-  std::lock_guard lock(last_error_mutex_);
+  MutexLock lock(last_error_mutex_);
   return last_error_number_;
 }
 
 std::pair<int32_t, std::string> ControlCore::LastError() const {
-  std::lock_guard lock(last_error_mutex_);
+  MutexLock lock(last_error_mutex_);
   return {last_error_number_, last_error_text_};
 }
 
 void ControlCore::PublishLastError(int32_t number, std::string text) {
-  std::lock_guard lock(last_error_mutex_);
+  MutexLock lock(last_error_mutex_);
   last_error_number_ = number;
   last_error_text_ = std::move(text);
 }
@@ -92,7 +92,7 @@ void ControlCore::SetAsynchronous(int16_t value) {
 }
 
 std::shared_ptr<CEventSink> ControlCore::CurrentSink() const {
-  std::lock_guard lock(sink_mutex_);
+  MutexLock lock(sink_mutex_);
   return sink_;
 }
 
@@ -157,21 +157,21 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
       },
       [this] {
         {
-          std::lock_guard lock(wait_mutex_);
+          MutexLock lock(wait_mutex_);
           wake_ = true;
         }
         wait_cv_.notify_all();
       });
   engine_.SinkWindow = sink;
   {
-    std::lock_guard lock(sink_mutex_);
+    MutexLock lock(sink_mutex_);
     sink_ = std::move(sink);
   }
 
   ShredThreadParams params{operation, std::move(argument), asynchronous_, include,
                            std::move(pattern)};
   {
-    std::lock_guard lock(wait_mutex_);
+    MutexLock lock(wait_mutex_);
     wake_ = false;
   }
   // Busy from here; the mark goes again if no worker comes to clear it.
@@ -186,7 +186,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
       if (!params.asynchronous) result_ = result;
       running_.store(false);
       {
-        std::lock_guard lock(wait_mutex_);
+        MutexLock lock(wait_mutex_);
         wake_ = true;
       }
       wait_cv_.notify_all();
@@ -196,7 +196,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
     engine_.SinkWindow.reset();
     std::shared_ptr<CEventSink> unused;
     {
-      std::lock_guard lock(sink_mutex_);
+      MutexLock lock(sink_mutex_);
       unused.swap(sink_);
     }
     if (unused) unused->Close();
@@ -218,8 +218,8 @@ void ControlCore::WaitForWorker() {
   // the worker does not sit waiting for the next pump.
   while (running_.load()) {
     {
-      std::unique_lock lock(wait_mutex_);
-      wait_cv_.wait_for(lock, kWaitSlice, [this] { return wake_; });
+      MutexLock lock(wait_mutex_);
+      if (!wake_) wait_cv_.wait_for(lock, kWaitSlice);  // an early wake only shortens the slice
       wake_ = false;
     }
     if (!running_.load()) break;
@@ -243,7 +243,7 @@ int16_t ControlCore::WorkerMain(const ShredThreadParams& params) {
   engine_.SinkWindow.reset();
   std::shared_ptr<CEventSink> sink;
   {
-    std::lock_guard lock(sink_mutex_);
+    MutexLock lock(sink_mutex_);
     sink.swap(sink_);
   }
   if (sink) sink->Close();  // queued progress goes with it

@@ -26,6 +26,7 @@
 #include "platform.h"
 #include "purgewell_export.h"
 #include "shred_engine.h"
+#include "thread_annotations.h"
 #include "variant.h"
 
 namespace purgewell {
@@ -119,22 +120,22 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   bool modified_ = false;
 
   // The last error pair, read by any thread and written when a worker ends.
-  mutable std::mutex last_error_mutex_;
-  int32_t last_error_number_ = 0;
-  std::string last_error_text_;
+  mutable Mutex last_error_mutex_;
+  int32_t last_error_number_ PW_GUARDED_BY(last_error_mutex_) = 0;
+  std::string last_error_text_ PW_GUARDED_BY(last_error_mutex_);
 
   // The running operation's sink; the engine's SinkWindow points to it too.
-  mutable std::mutex sink_mutex_;
-  std::shared_ptr<CEventSink> sink_;
+  mutable Mutex sink_mutex_;
+  std::shared_ptr<CEventSink> sink_ PW_GUARDED_BY(sink_mutex_);
 
   std::thread worker_;
   std::atomic<bool> running_{false};
   int16_t result_ = 0;  // the synchronous worker's result, read after join
 
   // Wakes the synchronous wait when the worker ends or sends a notification.
-  std::mutex wait_mutex_;
-  std::condition_variable wait_cv_;
-  bool wake_ = false;
+  Mutex wait_mutex_;
+  std::condition_variable_any wait_cv_;
+  bool wake_ PW_GUARDED_BY(wait_mutex_) = false;
 
   std::vector<std::pair<uint32_t, PurgewellEvents*>> sinks_;
   uint32_t next_cookie_ = 1;

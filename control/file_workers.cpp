@@ -1,6 +1,5 @@
 #include "file_workers.h"
 
-#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -23,71 +22,88 @@ FileWorkers::FileWorkers(CShredEngine& walk, uint32_t count) : walk_(walk) {
 }
 
 FileWorkers::~FileWorkers() {
+  // The end is explicit: every file done, then the workers told and joined,
+  // before any member goes.
   WaitIdle();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
 void FileWorkers::Submit(const EntryInfo& info, int folder, std::string name, std::string path,
                          uint64_t mount, FolderInFlight& share) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return waiting_ < kWaitingPerWorker * threads_.size(); });
-  share.waiting.push_back({info, folder, std::move(name), std::move(path), mount, &share});
-  if (!share.listed) {
-    folders_.push_back(&share);
-    share.listed = true;
+  {
+    MutexLock lock(mutex_);
+    while (waiting_ >= kWaitingPerWorker * threads_.size()) room_.wait(lock);
+    Queue& queue = queues_[&share];
+    if (queue.waiting.empty()) folders_.push_back(&share);
+    queue.waiting.push_back({info, folder, std::move(name), std::move(path), mount, &share});
+    ++queue.pending;
+    ++waiting_;
+    ++unfinished_;
   }
-  ++share.pending;
-  ++waiting_;
-  ++unfinished_;
-  lock.unlock();
-  changed_.notify_all();
+  work_.notify_one();
 }
 
-void FileWorkers::Wait(FolderInFlight& share) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return share.pending == 0; });
+void FileWorkers::Wait(const FolderInFlight& share) {
+  MutexLock lock(mutex_);
+  for (;;) {
+    const auto found = queues_.find(&share);
+    if (found == queues_.end()) return;
+    if (found->second.pending == 0) {
+      queues_.erase(found);  // nothing of it waits, and no worker holds it
+      return;
+    }
+    done_.wait(lock);
+  }
 }
 
 void FileWorkers::WaitIdle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return unfinished_ == 0; });
+  MutexLock lock(mutex_);
+  while (unfinished_ != 0) done_.wait(lock);
+}
+
+FileTask FileWorkers::TakeNext() {
+  size_t least = 0;
+  for (size_t i = 1; i < folders_.size(); ++i) {
+    if (queues_.at(folders_[i]).active < queues_.at(folders_[least]).active) least = i;
+  }
+  Queue& queue = queues_.at(folders_[least]);
+  FileTask task = std::move(queue.waiting.front());
+  queue.waiting.pop_front();
+  if (queue.waiting.empty()) folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(least));
+  --waiting_;
+  ++queue.active;
+  return task;
 }
 
 void FileWorkers::Work(CShredEngine& engine) {
   for (;;) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return waiting_ > 0 || stopping_; });
-    if (waiting_ == 0) return;
-    auto least = std::min_element(
-        folders_.begin(), folders_.end(),
-        [](FolderInFlight* a, FolderInFlight* b) { return a->active < b->active; });
-    FolderInFlight& share = **least;
-    FileTask task = std::move(share.waiting.front());
-    share.waiting.pop_front();
-    if (share.waiting.empty()) {
-      share.listed = false;
-      folders_.erase(least);
+    FileTask task;
+    {
+      MutexLock lock(mutex_);
+      while (waiting_ == 0 && !stopping_) work_.wait(lock);
+      if (waiting_ == 0) return;
+      task = TakeNext();
     }
-    --waiting_;
-    ++share.active;
-    lock.unlock();
-    changed_.notify_all();  // room for the walk's next file
+    room_.notify_all();  // room for the walk's next file
 
     if (!walk_.Cancelled()) {
-      engine.ShredFoundFile(task.info, task.folder, task.name, task.path, task.mount, share.names);
+      engine.ShredFoundFile(task.info, task.folder, task.name, task.path, task.mount,
+                            task.share->names);
     }
 
-    lock.lock();
-    --share.active;
-    --share.pending;
-    --unfinished_;
-    lock.unlock();
-    changed_.notify_all();
+    {
+      MutexLock lock(mutex_);
+      Queue& queue = queues_.at(task.share);
+      --queue.active;
+      --queue.pending;
+      --unfinished_;
+    }
+    done_.notify_all();
   }
 }
 

@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform.h"
 #include "shred_engine.h"
+#include "thread_annotations.h"
 
 namespace purgewell {
 
@@ -33,15 +34,10 @@ struct FileTask {
 };
 
 // What the files of one open folder share while they are in flight: the locks
-// that keep their scrambled names apart and the count of those not yet done. The
-// walk keeps it, and the folder open, until Wait says they are all done.
+// that keep their scrambled names apart. The walk keeps it, and the folder
+// open, until Wait says its files are all done.
 struct FolderInFlight {
   ScrambleLocks names;
-  // Guarded by the workers' mutex.
-  size_t pending = 0;  // handed over and not yet done
-  size_t active = 0;   // being shredded now
-  std::deque<FileTask> waiting;
-  bool listed = false;  // in the workers' list of folders with waiting files
 };
 
 class FileWorkers {
@@ -63,26 +59,39 @@ class FileWorkers {
   // memory stays flat however large the tree. After a cancel a waiting file is
   // dropped unseen: nothing further starts.
   void Submit(const EntryInfo& info, int folder, std::string name, std::string path, uint64_t mount,
-              FolderInFlight& share);
+              FolderInFlight& share) PW_EXCLUDES(mutex_);
   // Returns when every file of `share` handed over so far is done.
-  void Wait(FolderInFlight& share);
+  void Wait(const FolderInFlight& share) PW_EXCLUDES(mutex_);
   // Returns when no file is in flight or waiting.
-  void WaitIdle();
+  void WaitIdle() PW_EXCLUDES(mutex_);
 
  private:
-  void Work(CShredEngine& engine);
+  // The files of one folder in the workers' hands.
+  struct Queue {
+    size_t pending = 0;  // handed over and not yet done
+    size_t active = 0;   // being shredded now
+    std::deque<FileTask> waiting;
+  };
+
+  void Work(CShredEngine& engine) PW_EXCLUDES(mutex_);
+  // The next file to shred, taken from its folder's queue.
+  FileTask TakeNext() PW_REQUIRES(mutex_);
 
   CShredEngine& walk_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  Mutex mutex_;
+  std::condition_variable_any work_;  // a file waits, or the workers stop
+  std::condition_variable_any room_;  // a worker took a waiting file
+  std::condition_variable_any done_;  // a file is done
+  std::unordered_map<const FolderInFlight*, Queue> queues_ PW_GUARDED_BY(mutex_);
   // Folders with files waiting, oldest first. A worker takes its next file
   // from the folder with the fewest files in flight, so the workers spread
   // over the folders the walk has reached: renames and deletions of one
   // folder take turns in the kernel, those of different folders do not.
-  std::vector<FolderInFlight*> folders_;
-  size_t waiting_ = 0;     // files waiting for a worker
-  size_t unfinished_ = 0;  // handed over and not yet done
-  bool stopping_ = false;
+  std::vector<const FolderInFlight*> folders_ PW_GUARDED_BY(mutex_);
+  size_t waiting_ PW_GUARDED_BY(mutex_) = 0;     // files waiting for a worker
+  size_t unfinished_ PW_GUARDED_BY(mutex_) = 0;  // handed over and not yet done
+  bool stopping_ PW_GUARDED_BY(mutex_) = false;
+  // Written by the constructor only, before any file is handed over.
   std::vector<std::unique_ptr<CShredEngine>> engines_;
   std::vector<std::thread> threads_;
 };

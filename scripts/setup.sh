@@ -10,7 +10,7 @@ packages=(
   unrtf poppler-utils desktop-file-utils appstream lintian pkexec polkitd shared-mime-info man-db groff-base
   libgtest-dev libgmock-dev libbenchmark-dev
   e2fsprogs btrfs-progs xfsprogs dosfstools util-linux coreutils
-  clang-format
+  clang-format clang  # clang also checks the lock annotations
   secure-delete wipe  # the peers bench_tree compares with
   # The Windows COM server: cross-built with MinGW-w64, its type library by
   # widl, tested under Wine (scripts/test-windows.sh).

@@ -24,6 +24,12 @@ if grep -rqi "qt6\|Qt6" build-noqt/CMakeCache.txt; then
 fi
 ctest --test-dir build-noqt --output-on-failure -j "$jobs" --timeout 300 -L "control|cli"
 
+echo "== The lock annotations, checked by clang (-Wthread-safety)"
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DPURGEWELL_WERROR=ON -DPURGEWELL_THREAD_SAFETY=ON -DPURGEWELL_BUILD_APP=OFF \
+  -DPURGEWELL_BUILD_BENCH=OFF -DPURGEWELL_BUILD_TESTS=OFF
+cmake --build build-clang -j "$jobs"
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURGEWELL_WERROR=ON \
   -DPURGEWELL_SANITIZE="address;undefined"
