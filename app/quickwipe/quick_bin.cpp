@@ -186,7 +186,7 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      AnswerFileDrag(drag, bin_.QuickBinBusy || run_lock_.held());
+      AnswerFileDrag(drag, run_lock_.held());
       SetDropHighlight(drag->isAccepted());
       return true;
     }
@@ -197,7 +197,7 @@ bool QuickWipeBin::eventFilter(QObject* watched, QEvent* event) {
       SetDropHighlight(false);
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalDroppedPaths(drop->mimeData());
-      if (bin_.QuickBinBusy || run_lock_.held() || paths.isEmpty()) {
+      if (run_lock_.held() || paths.isEmpty()) {
         drop->ignore();  // no files: nothing changes, not even the status bar
         return true;
       }
@@ -221,14 +221,13 @@ void QuickWipeBin::SetDropHighlight(bool on) {
 }
 
 void QuickWipeBin::TakeDrop(const QStringList& paths) {
-  if (bin_.QuickBinBusy || run_lock_.held()) return;
+  if (run_lock_.held()) return;
   drop_hold_ = run_lock_.Take(RunKind::BinDrop, this);
   quick_files_.clear();
   quick_errors_.clear();
   close_->setEnabled(false);
   drop_->setAcceptDrops(false);
   ShowBinProgress(true);
-  bin_.QuickBinBusy = true;
   for (const QString& path : paths) {
     if (PathIsFolder(path)) {
       quick_errors_.append(path + Tr(kFolderLeftAlone));
@@ -252,7 +251,6 @@ void QuickWipeBin::ProcessDrop() {
   SetStatusText(quick_errors_.isEmpty() ? Tr(kLastSuccess) : Tr(kLastErrors));
   ShowBinProgress(false);
   drop_->setAcceptDrops(true);
-  bin_.QuickBinBusy = false;
   close_->setEnabled(true);
   drop_hold_.Release();  // paths handed over meanwhile are taken now
 }
@@ -273,7 +271,7 @@ void QuickWipeBin::StatusPanelClicked() {
 
 void QuickWipeBin::closeEvent(QCloseEvent* event) {
   // While a drop is processed the bin stays, whoever asks.
-  if (bin_.QuickBinBusy || !close_->isEnabled()) {
+  if (run_lock_.held(RunKind::BinDrop) || !close_->isEnabled()) {
     event->ignore();
     return;
   }

@@ -30,7 +30,7 @@ std::vector<std::pair<Command, std::function<void()>>> QuickBinPart::Commands() 
 }
 
 void QuickBinPart::Toggle() {
-  if (bin_.QuickBinBusy) {
+  if (run_lock_.held(RunKind::BinDrop)) {
     prompt_.Ask(
         main_window_, Tr("Operation"),
         Tr("An operation is currently being performed.  The QuickWipe Bin cannot be closed."),

@@ -160,8 +160,9 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
     } else {
       control_.CancelCurrentOperation();
     }
+    run_.CancelRequested = true;
   };
-  status_ = new SpaceStatusWindow(main_window_, prompt_, cancel, run_,
+  status_ = new SpaceStatusWindow(main_window_, prompt_, cancel,
                                   prefs_.Settings.ProgressBarVisualStyles != 1);
   status_->show();
   status_->repaint();

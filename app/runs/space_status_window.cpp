@@ -14,8 +14,8 @@
 namespace corvane {
 
 SpaceStatusWindow::SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel,
-                                     RunState& run, bool plainBars)
-    : RunProgressWindow(owner, prompt, std::move(cancel), run) {
+                                     bool plainBars)
+    : RunProgressWindow(owner, prompt, std::move(cancel)) {
   setObjectName("frmSpaceStatus");
   setWindowTitle(Tr("Wipe Drive Free Space"));
   setFont(QFont("Tahoma", font().pointSize()));

@@ -22,8 +22,7 @@ class SpaceStatusWindow final : public RunProgressWindow {
 
  public:
   // `plainBars`: the progress-bar visual styles preference is off.
-  SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, RunState& run,
-                    bool plainBars);
+  SpaceStatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, bool plainBars);
 
   // A free-space progress event's view.
   void ShowProgress(const FreeSpaceView& view);

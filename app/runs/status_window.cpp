@@ -16,10 +16,8 @@
 
 namespace corvane {
 
-StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control,
-                           RunState& run, bool plainBars)
-    : RunProgressWindow(
-          owner, prompt, [&control] { control.CancelCurrentOperation(); }, run) {
+StatusWindow::StatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, bool plainBars)
+    : RunProgressWindow(owner, prompt, std::move(cancel)) {
   setObjectName("frmStatus");
   setWindowTitle(Tr("Wipe Operation"));
   setFont(QFont("Tahoma", font().pointSize()));
@@ -106,20 +104,18 @@ void StatusWindow::ShowCreatingReport() {
   status_->repaint();
 }
 
-bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel, RunState& run) {
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel) {
   // Going on is the safe answer: a stray Enter must not change the run.
   if (prompt.Ask(owner, Tr("Cancel"), Tr(kCancelQuestion), PromptIcon::Question,
                  PromptButtons::YesNo, PromptAnswer::No) == PromptAnswer::No) {
     return false;
   }
   cancel();
-  run.CancelRequested = true;
   return true;
 }
 
-RunProgressWindow::RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel,
-                                     RunState& run)
-    : QDialog(owner), prompt_(prompt), cancel_(std::move(cancel)), run_(run) {
+RunProgressWindow::RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel)
+    : QDialog(owner), prompt_(prompt), cancel_(std::move(cancel)) {
   setAttribute(Qt::WA_DeleteOnClose);
   SetFixedBorder(this);
 }
@@ -130,11 +126,11 @@ void RunProgressWindow::CloseByRun() {
 }
 
 void RunProgressWindow::CancelClicked() {
-  if (AskToCancelRun(this, prompt_, cancel_, run_)) CloseByRun();
+  if (AskToCancelRun(this, prompt_, cancel_)) CloseByRun();
 }
 
 void RunProgressWindow::closeEvent(QCloseEvent* event) {
-  if (!closing_by_run_ && (!UserMayCancel() || !AskToCancelRun(this, prompt_, cancel_, run_))) {
+  if (!closing_by_run_ && (!UserMayCancel() || !AskToCancelRun(this, prompt_, cancel_))) {
     event->ignore();
     return;
   }

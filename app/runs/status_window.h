@@ -24,13 +24,13 @@ class CPurgewellCtrl;
 namespace corvane {
 
 // What stops the run's operation: the control's cancel, or for a run in
-// another process, the request to that process.
+// another process, the request to that process. The run gives it, and notes
+// the cancel in its own state there.
 using CancelOperation = std::function<void()>;
 
 // The question of a progress window's Cancel ("Cancel", Yes and No, No the
-// default); on Yes the operation is cancelled and CancelRequested set.
-// Returns whether it was cancelled.
-bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel, RunState& run);
+// default); on Yes `cancel` is called. Returns whether it was.
+bool AskToCancelRun(QWidget* owner, Prompt& prompt, const CancelOperation& cancel);
 
 // The frame both progress windows share: the picture beside the status frame,
 // the Cancel button below at the right.
@@ -44,7 +44,7 @@ class RunProgressWindow : public QDialog {
   Q_OBJECT
 
  public:
-  RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, RunState& run);
+  RunProgressWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel);
 
   // The run's own close: never refused, asks nothing.
   void CloseByRun();
@@ -60,7 +60,6 @@ class RunProgressWindow : public QDialog {
  private:
   Prompt& prompt_;
   CancelOperation cancel_;
-  RunState& run_;
   bool closing_by_run_ = false;
 };
 
@@ -69,8 +68,7 @@ class StatusWindow final : public RunProgressWindow {
 
  public:
   // `plainBars`: the progress-bar visual styles preference is off.
-  StatusWindow(QWidget* owner, Prompt& prompt, purgewell::CPurgewellCtrl& control, RunState& run,
-               bool plainBars);
+  StatusWindow(QWidget* owner, Prompt& prompt, CancelOperation cancel, bool plainBars);
 
   void SetCancelEnabled(bool enabled);
   bool cancelEnabled() const;

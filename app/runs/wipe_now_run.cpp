@@ -205,8 +205,12 @@ void WipeNowRun::Run() {
                    });
 
   main_window_->hide();
-  status_ = new StatusWindow(main_window_, prompt_, control_, run_,
-                             prefs_.Settings.ProgressBarVisualStyles != 1);
+  const CancelOperation cancel = [this] {
+    control_.CancelCurrentOperation();
+    run_.CancelRequested = true;
+  };
+  status_ =
+      new StatusWindow(main_window_, prompt_, cancel, prefs_.Settings.ProgressBarVisualStyles != 1);
   hold_.SetFront(status_);
   status_->show();
   status_->repaint();

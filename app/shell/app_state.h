@@ -52,11 +52,11 @@ struct RunState {
   bool FreeSpaceRunActive = false;
 };
 
-// The QuickWipe Bin.
+// The QuickWipe Bin. Whether it shreds a drop is the run lock's to say
+// (RunKind::BinDrop).
 struct BinState {
   bool QuickBinOpen = false;
   int16_t MainStateBeforeBin = 0;  // 0 normal, 1 minimized, 2 maximized
-  bool QuickBinBusy = false;
 };
 
 struct AppState {

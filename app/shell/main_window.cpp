@@ -290,7 +290,7 @@ void MainWindow::OpenWebPage() {
 
 bool MainWindow::Shutdown() {
   // Refused before any part is asked: a refused close changes nothing.
-  if (state_.bin.QuickBinBusy || state_.runLock.held()) return false;
+  if (state_.runLock.held()) return false;
   for (const auto& part : parts_) {
     if (!part->MayClose()) return false;
   }

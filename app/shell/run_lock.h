@@ -38,6 +38,7 @@ class RunLock {
 
   [[nodiscard]] Hold Take(RunKind kind, QWidget* front = nullptr);
   bool held() const { return holds_ > 0; }
+  bool held(RunKind kind) const { return holds_ > 0 && kind_ == kind; }
   RunKind kind() const { return kind_; }
   // The running run's window, or null.
   QWidget* front() const { return front_; }

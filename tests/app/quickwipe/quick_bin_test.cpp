@@ -54,7 +54,7 @@ class QuickBinTest : public ::testing::Test {
     return taken;
   }
   void WaitIdle() {
-    Eventually([&] { return !rig.state.bin.QuickBinBusy; });
+    Eventually([&] { return !rig.state.runLock.held(); });
     QCoreApplication::processEvents();
   }
   QString Status() const { return bin()->statusText(); }
@@ -156,7 +156,7 @@ TEST_F(QuickBinTest, DropsWithoutFilesChangeNothing) {
   QMimeData remote;
   remote.setUrls({QUrl("https://example.invalid/file.txt")});
   EXPECT_FALSE(Drop(&remote));
-  EXPECT_FALSE(rig.state.bin.QuickBinBusy);
+  EXPECT_FALSE(rig.state.runLock.held());
   EXPECT_EQ(Status(), kLastSuccess);
 }
 

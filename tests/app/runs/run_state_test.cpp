@@ -143,7 +143,7 @@ TEST_F(RunStateTest, DuringABinDropTheJobWaitsAndCloseAsksNothing) {
   ASSERT_NE(bin, nullptr);
   WriteFile(dir / "dropped.txt", "dropped");
   bin->TakeDrop({Q(dir / "dropped.txt")});  // busy from here; shredded from the event loop
-  ASSERT_TRUE(rig.state.bin.QuickBinBusy);
+  ASSERT_TRUE(rig.state.runLock.held(RunKind::BinDrop));
 
   Interfere();
   EXPECT_TRUE(interfered_rows);
@@ -153,7 +153,7 @@ TEST_F(RunStateTest, DuringABinDropTheJobWaitsAndCloseAsksNothing) {
   EXPECT_EQ(Paths(), QStringList{Q(dir / "listed.txt")});
 
   rig.prompt.answers = {PromptAnswer::No};  // the save question, asked once the drop is over
-  Eventually([&] { return !rig.state.bin.QuickBinBusy; });
+  Eventually([&] { return !rig.state.runLock.held(); });
   EXPECT_FALSE(Exists(dir / "dropped.txt"));
   Settle();
   EXPECT_EQ(rig.state.job.CurrentJobName, "Other");
@@ -165,12 +165,12 @@ TEST_F(RunStateTest, DuringABinDropTheJobWaitsAndCloseAsksNothing) {
 TEST_F(RunStateTest, ACloseRefusedForTheBinChangesNothing) {
   AddFileRow(model(), Q(dir / "listed.txt"));
   rig.state.job.JobSaved = false;
-  rig.state.bin.QuickBinBusy = true;
+  RunLock::Hold drop = rig.state.runLock.Take(RunKind::BinDrop);
   EXPECT_FALSE(rig.window->close());
   EXPECT_TRUE(rig.prompt.asked.empty());
   EXPECT_EQ(model().size(), 1);
   EXPECT_FALSE(rig.state.job.JobSaved);
-  rig.state.bin.QuickBinBusy = false;
+  drop.Release();
 }
 
 TEST(JobModelLockTest, ARunLockRefusesEveryChangeButTheRunsMarks) {

@@ -322,8 +322,14 @@ TEST(StatusWindowTest, CloseRulesFollowTheCancelButton) {
   auto executor = std::make_shared<QtHostExecutor>();
   purgewell::CPurgewellCtrl control(executor);
   ScriptedPrompt prompt;
-  RunState run;
-  QPointer<StatusWindow> window = new StatusWindow(nullptr, prompt, control, run, false);
+  bool cancelled = false;
+  QPointer<StatusWindow> window = new StatusWindow(
+      nullptr, prompt,
+      [&] {
+        control.CancelCurrentOperation();
+        cancelled = true;
+      },
+      false);
   window->show();
 
   window->SetCancelEnabled(false);  // counting: refused, nothing asked
@@ -336,11 +342,11 @@ TEST(StatusWindowTest, CloseRulesFollowTheCancelButton) {
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].title, "Cancel");
   EXPECT_EQ(prompt.asked[0].text, kCancelQuestion);
-  EXPECT_FALSE(run.CancelRequested);
+  EXPECT_FALSE(cancelled);
 
   prompt.answers = {PromptAnswer::Yes};
   EXPECT_TRUE(window->close());
-  EXPECT_TRUE(run.CancelRequested);
+  EXPECT_TRUE(cancelled);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());  // destroyed when closed
 }

@@ -8,13 +8,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -236,10 +236,10 @@ TEST_F(MainWindowTest, CancelInTheSaveOfferKeepsTheWindowOpenAndWritesNothing) {
 
 TEST_F(MainWindowTest, BusyQuickWipeBinRefusesTheCloseSilently) {
   ASSERT_TRUE(rig.window->Load({}));
-  rig.state.bin.QuickBinBusy = true;
+  RunLock::Hold drop = rig.state.runLock.Take(RunKind::BinDrop);
   EXPECT_FALSE(rig.window->Shutdown());
   EXPECT_TRUE(rig.prompt.asked.empty());
-  rig.state.bin.QuickBinBusy = false;
+  drop.Release();
   EXPECT_TRUE(rig.window->Shutdown());
 }
 
@@ -428,13 +428,13 @@ TEST_F(MainWindowTest, QuickWipeBinToggleRestoresTheWindowState) {
                                  : bool(rig.window->windowState() & Qt::WindowMinimized));
   EXPECT_TRUE(rig.window->bars().Tool("mnuFileQuickWipeBin")->isChecked());
 
-  rig.state.bin.QuickBinBusy = true;
+  RunLock::Hold drop = rig.state.runLock.Take(RunKind::BinDrop);
   rig.window->OnToolClick("mnuFileQuickWipeBin");
   ASSERT_EQ(rig.prompt.asked.size(), 1u);
   EXPECT_EQ(rig.prompt.asked[0].title, "Operation");
   EXPECT_TRUE(rig.state.bin.QuickBinOpen);
 
-  rig.state.bin.QuickBinBusy = false;
+  drop.Release();
   rig.window->OnToolClick("mnuFileQuickWipeBin");
   EXPECT_FALSE(rig.state.bin.QuickBinOpen);
   EXPECT_TRUE(rig.window->windowState() & Qt::WindowMaximized);
@@ -619,16 +619,15 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   rig.state.run.WipeDrive = "/media/stick";
   RunHandlers handlers(rig.state.run);
   auto* status = new SpaceStatusWindow(
-      rig.window.get(), rig.prompt, [this] { rig.window->control().CancelCurrentOperation(); },
-      rig.state.run, false);
+      rig.window.get(), rig.prompt, [] {}, false);
   status->show();
   status->ShowProgress(handlers.FreeSpaceProgress(37, 1517568, 4101632));
   QApplication::processEvents();
   EXPECT_TRUE(status->grab().save(ArtifactPath("space-status")));
   status->CloseByRun();
 
-  auto* wipe =
-      new StatusWindow(rig.window.get(), rig.prompt, rig.window->control(), rig.state.run, false);
+  auto* wipe = new StatusWindow(
+      rig.window.get(), rig.prompt, [] {}, false);
   wipe->show();
   ProgressView view = ComputeProgress(
       1048576, 4194304,
@@ -664,7 +663,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   QuickWipeBin* bin = rig.bin->window();
   ASSERT_NE(bin, nullptr);
   bin->TakeDrop({Q(dir / "dropped.txt")});
-  ASSERT_TRUE(Eventually([&] { return !rig.state.bin.QuickBinBusy; }));
+  ASSERT_TRUE(Eventually([&] { return !rig.state.runLock.held(); }));
   ASSERT_EQ(bin->statusText(), Tr(kLastSuccess));
   EXPECT_TRUE(bin->grab().save(ArtifactPath("quickwipe-bin")));
   bin->close();

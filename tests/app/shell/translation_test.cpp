@@ -138,11 +138,11 @@ TEST_F(GermanTest, EachWindowShowsItsTextsInGerman) {
   // A run without a job name: stored as "Untitled Job", shown in German.
   EXPECT_EQ(BuildReportDocument({"Untitled Job", "T", {}, {}, {}}, 10, QImage()).title,
             "Corvane-Bericht - Unbenannter Löschauftrag");
-  RunState run;
-  EXPECT_EQ(title(StatusWindow(nullptr, prompt, rig.window->control(), run, false)),
+  EXPECT_EQ(title(StatusWindow(
+                nullptr, prompt, [] {}, false)),
             "Löschvorgang");
   EXPECT_EQ(title(SpaceStatusWindow(
-                nullptr, prompt, [] {}, run, false)),
+                nullptr, prompt, [] {}, false)),
             "Freien Speicher eines Laufwerks löschen");
   rig.window->bars().Tool("mnuFileQuickWipeBin")->trigger();
   ASSERT_NE(rig.bin->window(), nullptr);
