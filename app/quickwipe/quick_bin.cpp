@@ -21,7 +21,6 @@
 #include "data_files.h"
 #include "dialog_frame.h"
 #include "dropped_paths.h"
-#include "folder_count.h"
 #include "native_path.h"
 #include "progress_bar.h"
 #include "progress_text.h"
@@ -96,6 +95,7 @@ QuickWipeBin::QuickWipeBin(BinState& bin, RunLock& runLock, const SettingsState&
   setWindowTitle(Tr("QuickWipe Bin"));
   setAttribute(Qt::WA_DeleteOnClose);
   pgw1_->SetWritePlan(purgewell::WritePlan::Fast);
+  pgw1_->SetMakeWritable(true);  // a read-only file dropped goes too, as in Wipe Now
 
   auto* frame = new QGroupBox(Tr("QuickWipe Bin"), this);
   frame->setObjectName("Frame1");
@@ -243,7 +243,6 @@ void QuickWipeBin::TakeDrop(const QStringList& paths) {
 void QuickWipeBin::ProcessDrop() {
   const int32_t passes = prefs_.Settings.WipePasses;
   for (const QString& path : quick_files_) {
-    ClearAttributes(path);
     if (!pgw1_->DeleteFile(PathStdString(path), passes)) {
       quick_errors_.append(path + " - " + PathFromBytes(pgw1_->LastErrorDescription()));
     }

@@ -67,7 +67,7 @@ JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick
   for (int i = 0; i < rows.RowCount(); ++i) taken << rows.Row(i);
   for (const JobRowView& row : taken) {
     purgewell::PreviewOptions options;
-    options.force = true;  // the counting pass makes read-only files writable
+    options.force = true;  // the run has the control make read-only files writable
     if (!row.isFolder()) {
       options.operation = purgewell::Operation::File;
     } else if (row.mask == "*.*" && row.subFolders == "Yes") {

@@ -1,7 +1,7 @@
 // What a Wipe Now run of the open job would destroy, found as the run's own
 // calls walk (the control's matcher, links never followed, other mounts never
 // entered, files with other hard links kept; read-only files count as
-// destroyed, since the run's counting pass makes them writable). Walking
+// destroyed, since the run has the control make them writable). Walking
 // changes nothing. Used by the Preview command and the Wipe Operation
 // question.
 #pragma once

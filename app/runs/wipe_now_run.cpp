@@ -14,7 +14,6 @@
 
 #include "control_events.h"
 #include "data_files.h"
-#include "folder_count.h"
 #include "job_preview.h"
 #include "native_path.h"
 #include "progress_text.h"
@@ -75,23 +74,6 @@ bool WipeNowRun::CheckExistence() {
     any = any || exists;
   }
   return any;
-}
-
-void WipeNowRun::CountFiles() {
-  const int count = rows_.RowCount();
-  for (int i = 0; i < count; ++i) {
-    const JobRowView row = rows_.Row(i);
-    if (!row.missing) {
-      if (row.isFolder()) {
-        run_.TotalFileCount +=
-            CountFolderFiles(row.path, row.mask, row.subFolders == "Yes", [this] { Yield(); });
-      } else {
-        ++run_.TotalFileCount;
-        ClearAttributes(row.path);
-      }
-    }
-    Yield();
-  }
 }
 
 void WipeNowRun::WipeRows() {
@@ -187,7 +169,8 @@ void WipeNowRun::Run() {
   // A fresh run: its state, and the control's events routed to it.
   run_.FreeSpaceRunActive = false;
   run_.CancelRequested = false;
-  run_.TotalFileCount = 0;
+  // The walk behind the question is the run's count: progress knows the whole.
+  run_.TotalFileCount = preview.files;
   run_.TotalBytes = preview.bytes;
   handlers_.ResetFilesProcessed();
   shown_.invalidate();
@@ -217,12 +200,12 @@ void WipeNowRun::Run() {
   run_.ReportFolders.clear();
   run_.ReportFiles.clear();
   run_.ReportErrors.clear();
-  status_->SetCancelEnabled(false);
+  status_->SetCancelEnabled(true);
   if (seams_.shown) seams_.shown(*status_);
 
-  // Counted first, so progress knows the whole; then every row in order.
-  CountFiles();
-  if (status_) status_->SetCancelEnabled(true);
+  // Every row in order; a read-only entry the control reaches is given its
+  // owner's write permission first, as the question's count assumed.
+  control_.SetMakeWritable(true);
   handlers_.StartClock();
   WipeRows();
   if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);

@@ -59,7 +59,6 @@ class WipeNowRun {
 
  private:
   bool CheckExistence();
-  void CountFiles();
   void WipeRows();
   void OnProgress(qint64 bytes, qint64 total, const QString& file);
   void OnOutcome(const QString& file, int fate, const QString& reason);

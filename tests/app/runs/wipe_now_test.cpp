@@ -2,6 +2,7 @@
 // window offscreen, the prompts scripted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -16,7 +17,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app_test_support.h"
 #include "command_line.h"
@@ -349,6 +352,83 @@ TEST(StatusWindowTest, CloseRulesFollowTheCancelButton) {
   EXPECT_TRUE(cancelled);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());  // destroyed when closed
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Undoes a bind mount however the test ends.
+struct BindMount {
+  BindMount(const std::string& from, const std::string& onto) : onto(onto) {
+    mounted = ::system(("mount --bind '" + from + "' '" + onto + "'").c_str()) == 0;
+  }
+  ~BindMount() {
+    if (mounted) (void)::system(("umount -l '" + onto + "'").c_str());
+  }
+  std::string onto;
+  bool mounted = false;
+};
+
+// Read-only entries the run reaches are given their owner's write permission
+// and destroyed; nothing outside what was chosen changes its mode: a link's
+// target, a file with another name outside, a file or folder mounted in.
+TEST_F(WipeNowTest, ReadOnlyEntriesGoAndNothingOutsideChangesItsMode) {
+  TempDir outside;
+  MakeDir("tree/sub");
+  const std::string tree = dir / "tree";
+  WriteFile(outside / "kept.txt", "k");
+  ASSERT_EQ(::chmod((outside / "kept.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::link((outside / "kept.txt").c_str(), (tree + "/sub/hard.txt").c_str()), 0);
+  const std::string own = Make("tree/sub/own.txt");
+  ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+  WriteFile(outside / "target", "t");
+  ASSERT_EQ(::chmod((outside / "target").c_str(), 0444), 0);
+  ASSERT_EQ(::symlink((outside / "target").c_str(), (dir / "link").c_str()), 0);
+  const std::string read_only = Make("ro.txt");
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  // Mounted in from outside, where root may mount.
+  std::optional<BindMount> file_in, folder_in;
+  if (::geteuid() == 0) {
+    WriteFile(outside / "mounted.txt", "m");
+    ASSERT_EQ(::chmod((outside / "mounted.txt").c_str(), 0444), 0);
+    Make("tree/bound.txt");
+    MakeDir("tree/boundfolder");
+    file_in.emplace(outside / "mounted.txt", tree + "/bound.txt");
+    folder_in.emplace(outside.path(), tree + "/boundfolder");
+    ASSERT_TRUE(file_in->mounted && folder_in->mounted);
+    ASSERT_EQ(::chmod(outside.path().c_str(), 0555), 0);
+  }
+  ASSERT_EQ(::chmod((tree + "/sub").c_str(), 0555), 0);
+
+  AddFolderRow(model(), Q(tree), "*.*", "Yes");
+  AddFileRow(model(), Q(read_only));
+  AddFileRow(model(), Q(dir / "link"));
+  AddFileRow(model(), Q(tree + "/sub/hard.txt"));
+  rig.prompt.answers = {PromptAnswer::Ok, PromptAnswer::No};
+  Wipe();
+  EXPECT_FALSE(Exists(own));
+  EXPECT_FALSE(Exists(read_only));
+  EXPECT_FALSE(Exists(dir / "link"));
+  EXPECT_EQ(ModeOf(outside / "kept.txt"), 0444u);
+  EXPECT_EQ(ModeOf(outside / "target"), 0444u);
+  if (file_in) {
+    EXPECT_EQ(ModeOf(outside / "mounted.txt"), 0444u);
+    EXPECT_EQ(ModeOf(outside.path()), 0555u);
+    EXPECT_TRUE(Exists(outside / "mounted.txt"));
+    folder_in.reset();
+    file_in.reset();
+    ASSERT_EQ(::chmod(outside.path().c_str(), 0755), 0);
+  }
+  ::chmod((tree + "/sub").c_str(), 0755);  // whatever is left can be cleaned up
 }
 
 }  // namespace
