@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "bench_support.h"
-#include "prompt.h"
 #include "report_data.h"
 #include "report_document.h"
 #include "report_window.h"
+#include "scripted_prompt.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "assembly.h"
-#include "prompt.h"
+#include "scripted_prompt.h"
 
 namespace bench {
 

@@ -22,6 +22,7 @@
 #include "drives.h"
 #include "main_window.h"
 #include "prompt.h"
+#include "scripted_prompt.h"
 #include "test_support.h"
 
 namespace corvane::testing {
