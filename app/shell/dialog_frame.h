@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <initializer_list>
 
 namespace corvane {
@@ -35,7 +36,14 @@ class FixedSizeOnShow final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       auto* window = static_cast<QWidget*>(watched);
-      window->setFixedSize(window->size());
+      // Tall enough for the width it has: wrapped texts were measured for
+      // another width when the first size was chosen, which left the rest
+      // of the window squeezed (at a scale of 2, the options' lines).
+      QSize size = window->size().expandedTo(window->minimumSizeHint());
+      if (window->hasHeightForWidth()) {
+        size.setHeight(std::max(size.height(), window->heightForWidth(size.width())));
+      }
+      window->setFixedSize(size);
     }
     return false;
   }

@@ -2,11 +2,13 @@
 // scripted prompt, and a way to answer the next modal dialog.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -17,9 +19,12 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "assembly.h"
 #include "drives.h"
+#include "elided_label.h"
 #include "main_window.h"
 #include "prompt.h"
 #include "scripted_prompt.h"
@@ -101,6 +106,42 @@ inline QString ArtifactPath(const QString& name) {
       qEnvironmentVariable("CORVANE_ARTIFACTS", QDir::currentPath() + "/artifacts");
   QDir().mkpath(folder);
   return folder + "/" + name + qEnvironmentVariable("CORVANE_ARTIFACTS_SUFFIX") + ".png";
+}
+
+// The labels and buttons of `window` on screen that are narrower or lower
+// than their text needs (a label that wraps or cuts its text on purpose
+// excepted), each as "objectName: text (width x height, needs width x height)".
+inline std::vector<std::string> ClippedControls(QWidget* window) {
+  std::vector<std::string> clipped;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window)) continue;
+    auto* label = qobject_cast<QLabel*>(widget);
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (label != nullptr && (label->wordWrap() || label->text().isEmpty() ||
+                             dynamic_cast<ElidedLabel*>(label) != nullptr)) {
+      continue;
+    }
+    if (label == nullptr && button == nullptr) continue;
+    const QSize need = widget->sizeHint();
+    if (widget->width() < need.width() || widget->height() < need.height()) {
+      clipped.push_back(QString("%1: %2 (%3 x %4, needs %5 x %6)")
+                            .arg(widget->objectName(), label ? label->text() : button->text())
+                            .arg(widget->width())
+                            .arg(widget->height())
+                            .arg(need.width())
+                            .arg(need.height())
+                            .toStdString());
+    }
+  }
+  return clipped;
+}
+
+// Saves a picture of `window` for a look at its layout, and checks that it
+// shows every text of its labels and buttons whole.
+inline void ExpectWholeAndSave(QWidget* window, const QString& name) {
+  QApplication::processEvents();
+  EXPECT_EQ(ClippedControls(window), std::vector<std::string>()) << name.toStdString();
+  EXPECT_TRUE(window->grab().save(ArtifactPath(name))) << name.toStdString();
 }
 
 inline QStringList AskedTitles(const ScriptedPrompt& prompt) {

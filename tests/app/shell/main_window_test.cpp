@@ -554,6 +554,7 @@ TEST_F(MainWindowTest, Screenshot) {
   rig.jobs->list()->selectionModel()->select(
       rig.jobs->model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QApplication::processEvents();
+  EXPECT_EQ(ClippedControls(rig.window.get()), std::vector<std::string>());
   const QImage shot = rig.window->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(ArtifactPath("main-window")));
@@ -563,20 +564,20 @@ TEST_F(MainWindowTest, Screenshot) {
   WelcomeWindow welcome(rig.window.get(), rig.appFolder());
   welcome.show();
   QApplication::processEvents();
-  EXPECT_TRUE(welcome.grab().save(ArtifactPath("welcome")));
+  ExpectWholeAndSave(&welcome, "welcome");
   welcome.close();
   PreferencesDialog preferences(rig.window.get(), rig.state.prefs.Settings, rig.state.app.AppFolder,
                                 rig.prompt, *rig.window);
   preferences.show();
   preferences.ShowTab(1);
   QApplication::processEvents();
-  EXPECT_TRUE(preferences.grab().save(ArtifactPath("preferences")));
+  ExpectWholeAndSave(&preferences, "preferences");
   preferences.reject();
 
   AddFolderDialog add_folder(rig.window.get(), rig.prompt, Q(dir.path()), true);
   add_folder.show();
   QApplication::processEvents();
-  EXPECT_TRUE(add_folder.grab().save(ArtifactPath("add-folder")));
+  ExpectWholeAndSave(&add_folder, "add-folder");
   add_folder.reject();
   for (const char* name : {"Weekly", "Old photos"}) {
     ASSERT_TRUE(WriteWholeFile(rig.state.app.JobPath(name), "\"N/A\"\r\n\"[FOLDERS]\"\r\n"));
@@ -584,7 +585,7 @@ TEST_F(MainWindowTest, Screenshot) {
   OpenJobDialog open_job(rig.window.get(), rig.state.app.JobsFolder(), {});
   open_job.show();
   QApplication::processEvents();
-  EXPECT_TRUE(open_job.grab().save(ArtifactPath("open-job")));
+  ExpectWholeAndSave(&open_job, "open-job");
   open_job.reject();
 }
 
@@ -613,7 +614,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   DriveWipeDialog drive_wipe(rig.window.get(), drives, 5, nullptr, true);
   drive_wipe.show();
   QApplication::processEvents();
-  EXPECT_TRUE(drive_wipe.grab().save(ArtifactPath("drive-wipe")));
+  ExpectWholeAndSave(&drive_wipe, "drive-wipe");
   drive_wipe.reject();
 
   rig.state.run.WipeDrive = "/media/stick";
@@ -623,7 +624,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   status->show();
   status->ShowProgress(handlers.FreeSpaceProgress(37, 1517568, 4101632));
   QApplication::processEvents();
-  EXPECT_TRUE(status->grab().save(ArtifactPath("space-status")));
+  ExpectWholeAndSave(status, "space-status");
   status->CloseByRun();
 
   auto* wipe = new StatusWindow(
@@ -636,7 +637,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   view.time = TimeLine(42000, 0.375, 12, 340);
   wipe->ShowProgress(view);
   QApplication::processEvents();
-  EXPECT_TRUE(wipe->grab().save(ArtifactPath("wipe-status")));
+  ExpectWholeAndSave(wipe, "wipe-status");
   wipe->CloseByRun();
 
   JobPreview preview;
@@ -654,7 +655,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   PreviewWindow preview_window(rig.window.get(), rig.prompt, preview);
   preview_window.show();
   QApplication::processEvents();
-  EXPECT_TRUE(preview_window.grab().save(ArtifactPath("preview")));
+  ExpectWholeAndSave(&preview_window, "preview");
   preview_window.reject();
 
   purgewell::testing::WriteFile(dir / "dropped.txt", "gone");
@@ -665,7 +666,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   bin->TakeDrop({Q(dir / "dropped.txt")});
   ASSERT_TRUE(Eventually([&] { return !rig.state.runLock.held(); }));
   ASSERT_EQ(bin->statusText(), Tr(kLastSuccess));
-  EXPECT_TRUE(bin->grab().save(ArtifactPath("quickwipe-bin")));
+  ExpectWholeAndSave(bin, "quickwipe-bin");
   bin->close();
 
   ReportData report{"Weekly",
@@ -677,7 +678,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
                              BuildReportDocument(report, 10, ReportLogo()), rig.appFolder());
   report_window.show();
   QApplication::processEvents();
-  EXPECT_TRUE(report_window.grab().save(ArtifactPath("report-window")));
+  ExpectWholeAndSave(&report_window, "report-window");
   report_window.close();
 
   ASSERT_TRUE(QFile::copy(CORVANE_BUILT_HELP_FILE, rig.appFolder() + kHelpFileName));
@@ -689,11 +690,11 @@ TEST_F(MainWindowTest, ScreenshotsOfTheFreeSpaceWipeAndTheBin) {
   auto* contents = viewer->findChild<QTreeView*>("tvContents");
   ASSERT_TRUE(Eventually([&] { return contents->model()->rowCount() > 0; }));
   QTest::qWait(50);  // painted
-  EXPECT_TRUE(viewer->grab().save(ArtifactPath("help-viewer")));
+  ExpectWholeAndSave(viewer, "help-viewer");
   AboutDialog about(rig.window.get());
   about.show();
   QApplication::processEvents();
-  EXPECT_TRUE(about.grab().save(ArtifactPath("about")));
+  ExpectWholeAndSave(&about, "about");
   about.close();
 }
 
