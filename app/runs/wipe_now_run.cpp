@@ -152,29 +152,9 @@ void WipeNowRun::OnOutcome(const QString& file, int fate, const QString& reason)
 
 void WipeNowRun::Run() {
   hold_ = run_lock_.Take(RunKind::WipeNow);
-  // Only rows that still exist are wiped.
-  if (!CheckExistence()) {
-    prompt_.Ask(main_window_, Tr("No Items Found"), Tr(kNoItemsFound), PromptIcon::Information,
-                PromptButtons::Ok);
-    return;
-  }
-  // Asked once, with Cancel as the default: a stray Enter must destroy nothing.
-  // The question says what the run will destroy, found as the run will walk.
-  const JobPreview preview = PreviewJob(rows_, [this] { Yield(); });
-  if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
-                  Tr(kWipeQuestion) + "\n\n" + WipeQuestionTotals(preview), PromptIcon::Question,
-                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
-    return;
-  }
-  // A fresh run: its state, and the control's events routed to it.
-  run_.FreeSpaceRunActive = false;
-  run_.CancelRequested = false;
-  // The walk behind the question is the run's count: progress knows the whole.
-  run_.TotalFileCount = preview.files;
-  run_.TotalBytes = preview.bytes;
-  handlers_.ResetFilesProcessed();
-  shown_.invalidate();
-  held_back_.reset();
+  const std::optional<JobPreview> preview = Ask();
+  if (!preview) return;
+  Begin(*preview);
   ControlEvents events(control_);
   QObject::connect(&events, &ControlEvents::fileDeleteProgress,
                    [this](qint64 bytes, qint64 total, int, const QString& file) {
@@ -186,7 +166,53 @@ void WipeNowRun::Run() {
                    [this](const QString& file, int fate, int, const QString& reason) {
                      OnOutcome(file, fate, reason);
                    });
+  ShowProgressWindow();
 
+  // Every row in order; a read-only entry the control reaches is given its
+  // owner's write permission first, as the question's count assumed.
+  control_.SetMakeWritable(true);
+  handlers_.StartClock();
+  WipeRows();
+  if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);
+
+  const QString report_path = app_.ReportFolder() + "Report.dat";
+  const int written = Record(report_path);
+  TellTheEnd(written, report_path);
+}
+
+std::optional<JobPreview> WipeNowRun::Ask() {
+  // Only rows that still exist are wiped.
+  if (!CheckExistence()) {
+    prompt_.Ask(main_window_, Tr("No Items Found"), Tr(kNoItemsFound), PromptIcon::Information,
+                PromptButtons::Ok);
+    return std::nullopt;
+  }
+  // Asked once, with Cancel as the default: a stray Enter must destroy nothing.
+  // The question says what the run will destroy, found as the run will walk.
+  JobPreview preview = PreviewJob(rows_, [this] { Yield(); });
+  if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
+                  Tr(kWipeQuestion) + "\n\n" + WipeQuestionTotals(preview), PromptIcon::Question,
+                  PromptButtons::OkCancel, PromptAnswer::Cancel) != PromptAnswer::Ok) {
+    return std::nullopt;
+  }
+  return preview;
+}
+
+void WipeNowRun::Begin(const JobPreview& preview) {
+  run_.FreeSpaceRunActive = false;
+  run_.CancelRequested = false;
+  // The walk behind the question is the run's count: progress knows the whole.
+  run_.TotalFileCount = preview.files;
+  run_.TotalBytes = preview.bytes;
+  run_.ReportFolders.clear();
+  run_.ReportFiles.clear();
+  run_.ReportErrors.clear();
+  handlers_.ResetFilesProcessed();
+  shown_.invalidate();
+  held_back_.reset();
+}
+
+void WipeNowRun::ShowProgressWindow() {
   main_window_->hide();
   const CancelOperation cancel = [this] {
     control_.CancelCurrentOperation();
@@ -197,39 +223,31 @@ void WipeNowRun::Run() {
   hold_.SetFront(status_);
   status_->show();
   status_->repaint();
-  run_.ReportFolders.clear();
-  run_.ReportFiles.clear();
-  run_.ReportErrors.clear();
   status_->SetCancelEnabled(true);
   if (seams_.shown) seams_.shown(*status_);
+}
 
-  // Every row in order; a read-only entry the control reaches is given its
-  // owner's write permission first, as the question's count assumed.
-  control_.SetMakeWritable(true);
-  handlers_.StartClock();
-  WipeRows();
-  if (run_.CancelRequested) run_.ReportErrors.append(kCancelLine);
-
-  // The record of the run: the job's last run and Report.dat.
+int WipeNowRun::Record(const QString& reportPath) {
+  // The job's last run and Report.dat.
   if (status_) status_->ShowCreatingReport();
   const QString run_time = seams_.now();
   if (!job_.CurrentJobName.isEmpty()) {
     job_.JobLastRun = run_time;
     (void)RewriteJobLastRun(app_, job_.CurrentJobName, job_.JobLastRun);  // a failure is silent
   }
-  const QString report_path = app_.ReportFolder() + "Report.dat";
   const int written = WriteReportFile(
-      report_path,
+      reportPath,
       {job_.CurrentJobName, run_time, run_.ReportFolders, run_.ReportFiles, run_.ReportErrors},
       seams_.reportFailStep);
   run_.ReportFolders.clear();
   run_.ReportFiles.clear();
   run_.ReportErrors.clear();
   // Both report files describe this run, whether or not it is viewed.
-  if (written == 0) {
-    report_.Load(report_path, prefs_.Settings.ReportFontSize);
-  }
+  if (written == 0) report_.Load(reportPath, prefs_.Settings.ReportFontSize);
+  return written;
+}
 
+void WipeNowRun::TellTheEnd(int written, const QString& reportPath) {
   // Back to the main window, and the user told how it ended.
   const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
@@ -251,7 +269,7 @@ void WipeNowRun::Run() {
   if (prompt_.Ask(main_window_, Tr("Wipe Operation"),
                   run_.CancelRequested ? Tr(kWipeCancelled) : Tr(kWipeComplete),
                   PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::No) {
-    report_.Show(main_window_, prompt_, report_path, prefs_.Settings.ReportFontSize);
+    report_.Show(main_window_, prompt_, reportPath, prefs_.Settings.ReportFontSize);
   }
 }
 

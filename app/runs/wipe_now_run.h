@@ -18,6 +18,7 @@
 
 #include "app_state.h"
 #include "desktop_notifier.h"
+#include "job_preview.h"
 #include "job_rows_view.h"
 #include "prompt.h"
 #include "report_window.h"
@@ -58,7 +59,17 @@ class WipeNowRun {
   void Run();
 
  private:
+  // The question, after the rows were checked: what the run will destroy, or
+  // nothing when it does not go on.
+  std::optional<JobPreview> Ask();
   bool CheckExistence();
+  // A fresh run's state.
+  void Begin(const JobPreview& preview);
+  void ShowProgressWindow();
+  // The record of the run: returns 0 or the errno value of Report.dat's write.
+  int Record(const QString& reportPath);
+  // Back to the main window, the notice and the last question.
+  void TellTheEnd(int written, const QString& reportPath);
   void WipeRows();
   void OnProgress(qint64 bytes, qint64 total, const QString& file);
   void OnOutcome(const QString& file, int fate, const QString& reason);
