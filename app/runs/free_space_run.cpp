@@ -153,36 +153,8 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
   QObject::connect(&events, &ControlEvents::fileDeleted,
                    [this](const QString& file) { handlers_.FileDeleted(file); });
 
-  main_window_->hide();
-  const CancelOperation cancel = [this] {
-    if (administrator_wipe_ != nullptr) {
-      administrator_wipe_->Cancel();
-    } else {
-      control_.CancelCurrentOperation();
-    }
-    run_.CancelRequested = true;
-  };
-  status_ = new SpaceStatusWindow(main_window_, prompt_, cancel,
-                                  prefs_.Settings.ProgressBarVisualStyles != 1);
-  status_->show();
-  status_->repaint();
-  hold.SetFront(status_);
-  if (seams_.shown) seams_.shown(*status_);
-
-  // Root may create files at the drive's top; a user needs a folder of theirs.
-  const std::string folder =
-      PathStdString(asAdministrator ? run_.WipeDrive : seams_.folder(run_.WipeDrive));
-  uint64_t held_back = 0;
-  const bool ok = asAdministrator ? ClearAsAdministrator(folder, held_back)
-                                  : seams_.clear(*this, folder, run_.WipeDrivePasses);
-  // A failure must never end in the success message, even one the control
-  // did not raise as an event.
-  if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
-    run_.DriveWipeError = PathFromBytes(control_.LastErrorDescription());
-    if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = Tr("The free space was not wiped.");
-  }
-
-  if (ok && !asAdministrator) held_back = seams_.heldBack();
+  ShowProgressWindow(hold);
+  const uint64_t held_back = Clear(asAdministrator);
   const bool privileged = asAdministrator || seams_.privileged();
   const bool elsewhere = seams_.elsewhere && seams_.elsewhere();
   if (status_) status_->CloseByRun();
@@ -199,7 +171,46 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
             : Tr("Drive %1 has been successfully wiped.").arg(drive),
         {});
   }
+  TellTheEnd(drive, started, ended, held_back, privileged);
+}
 
+void FreeSpaceRun::ShowProgressWindow(RunLock::Hold& hold) {
+  main_window_->hide();
+  const CancelOperation cancel = [this] {
+    if (administrator_wipe_ != nullptr) {
+      administrator_wipe_->Cancel();
+    } else {
+      control_.CancelCurrentOperation();
+    }
+    run_.CancelRequested = true;
+  };
+  status_ = new SpaceStatusWindow(main_window_, prompt_, cancel,
+                                  prefs_.Settings.ProgressBarVisualStyles != 1);
+  status_->show();
+  status_->repaint();
+  hold.SetFront(status_);
+  if (seams_.shown) seams_.shown(*status_);
+}
+
+uint64_t FreeSpaceRun::Clear(bool asAdministrator) {
+  // Root may create files at the drive's top; a user needs a folder of theirs.
+  const std::string folder =
+      PathStdString(asAdministrator ? run_.WipeDrive : seams_.folder(run_.WipeDrive));
+  uint64_t held_back = 0;
+  const bool ok = asAdministrator ? ClearAsAdministrator(folder, held_back)
+                                  : seams_.clear(*this, folder, run_.WipeDrivePasses);
+  // A failure must never end in the success message, even one the control
+  // did not raise as an event.
+  if (!ok && !run_.CancelRequested && run_.DriveWipeError.isEmpty()) {
+    run_.DriveWipeError = PathFromBytes(control_.LastErrorDescription());
+    if (run_.DriveWipeError.isEmpty()) run_.DriveWipeError = Tr("The free space was not wiped.");
+  }
+  if (ok && !asAdministrator) held_back = seams_.heldBack();
+  return held_back;
+}
+
+void FreeSpaceRun::TellTheEnd(const QString& drive, const QString& started, const QString& ended,
+                              uint64_t heldBack, bool privileged) {
   if (run_.CancelRequested) {
     prompt_.Ask(main_window_, Tr("Cancelled"), Tr(kFreeSpaceCancelled), PromptIcon::Information,
                 PromptButtons::Ok);
@@ -214,18 +225,18 @@ void FreeSpaceRun::RunOnce(bool asAdministrator, bool ask) {
            "Level:  %3\r\nFree Space Wiped:  %4 KB")
             .arg(started, ended, QString::number(run_.WipeDrivePasses),
                  GroupedNumber(handlers_.freeSpaceTotalKB()));
-    if (held_back > 0 && !privileged && administrator_) {
+    if (heldBack > 0 && !privileged && administrator_) {
       // Never "successfully wiped" while part of the free space was not
       // reached; what root may reach is offered, No the default.
       if (prompt_.Ask(main_window_, Tr("Free Space Wipe"),
-                      HeldBackMessage(drive, details, held_back, false, true),
+                      HeldBackMessage(drive, details, heldBack, false, true),
                       PromptIcon::Exclamation, PromptButtons::YesNo,
                       PromptAnswer::No) == PromptAnswer::Yes) {
         RunOnce(true, false);
       }
-    } else if (held_back > 0) {
+    } else if (heldBack > 0) {
       prompt_.Ask(main_window_, Tr("Free Space Wipe"),
-                  HeldBackMessage(drive, details, held_back, privileged), PromptIcon::Exclamation,
+                  HeldBackMessage(drive, details, heldBack, privileged), PromptIcon::Exclamation,
                   PromptButtons::Ok);
     } else {
       prompt_.Ask(main_window_, Tr("Free Space Wipe Complete"),

@@ -72,6 +72,14 @@ class FreeSpaceRun {
   void Yield();
   // One wipe; `ask`: the Wipe Operation question first.
   void RunOnce(bool asAdministrator, bool ask);
+  void ShowProgressWindow(RunLock::Hold& hold);
+  // The free space cleared, here or by the administrator's program: returns
+  // the bytes the file system held back (0 after a failure or a cancel,
+  // which RunState says).
+  uint64_t Clear(bool asAdministrator);
+  // The last message: cancelled, failed, wiped, or wiped but for what was held back.
+  void TellTheEnd(const QString& drive, const QString& started, const QString& ended,
+                  uint64_t heldBack, bool privileged);
   // The wipe through the administrator's program; whether it ended well.
   bool ClearAsAdministrator(const std::string& folder, uint64_t& heldBack);
 
