@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,9 +293,31 @@ std::string Absolute(const std::string& path) {
   return folder == "/" ? "/" + path : folder + "/" + path;
 }
 
-}  // namespace
+// What the command line asked for.
+struct Request {
+  int32_t passes = 3;
+  bool verbose = false;
+  bool quiet = false;
+  bool trace = false;
+  bool cancel_on_eof = false;
+  bool force = false;
+  bool zero = false;
+  bool dry_run = false;
+  char ask = 0;                 // 'i' before each operand, 'I' once
+  bool ignore_missing = false;  // -f, as rm: a name that does not exist is no error
+  const char* files0_from = nullptr;
+  purgewell::WritePlan plan = purgewell::WritePlan::Fast;
+  uint32_t in_flight = purgewell::kDefaultFilesInFlight;
+  bool recursive = false;
+  bool free_space = false;
+  const char* pattern = nullptr;
+  std::vector<std::string> operands;
+};
 
-int main(int argc, char** argv) {
+// Reads the options and the operands into `request`; an exit status when the
+// command is done already (help, version, registration, nothing listed, a
+// "no" to -I) or is a usage error.
+std::optional<int> ReadCommandLine(int argc, char** argv, Request& request) {
   enum {
     kTraceOption = 1000,
     kCancelOnEofOption,
@@ -329,22 +352,6 @@ int main(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
 
-  int32_t passes = 3;
-  bool verbose = false;
-  bool quiet = false;
-  bool trace = false;
-  bool cancel_on_eof = false;
-  bool force = false;
-  bool zero = false;
-  bool dry_run = false;
-  char ask = 0;                 // 'i' before each operand, 'I' once
-  bool ignore_missing = false;  // -f, as rm: a name that does not exist is no error
-  const char* files0_from = nullptr;
-  purgewell::WritePlan plan = purgewell::WritePlan::Fast;
-  uint32_t in_flight = purgewell::kDefaultFilesInFlight;
-  bool recursive = false;
-  bool free_space = false;
-  const char* pattern = nullptr;
   opterr = 0;
   std::vector<bool> argument_word(static_cast<size_t>(argc) + 1, false);  // an option's value
   for (int c; (optarg = nullptr,
@@ -355,53 +362,53 @@ int main(int argc, char** argv) {
     switch (c) {
       // As in rm, the last of -f, -i and -I says whether to ask.
       case 'f':
-        force = true;
-        ask = 0;
-        ignore_missing = true;
+        request.force = true;
+        request.ask = 0;
+        request.ignore_missing = true;
         break;
       case 'i':
       case 'I':
-        ask = static_cast<char>(c);
-        ignore_missing = false;
+        request.ask = static_cast<char>(c);
+        request.ignore_missing = false;
         break;
       case 'r':
-        recursive = true;
+        request.recursive = true;
         break;
       case 'p':
-        pattern = optarg;
+        request.pattern = optarg;
         break;
       case 'z':
-        zero = true;
+        request.zero = true;
         break;
       case kFreeSpaceOption:
-        free_space = true;
+        request.free_space = true;
         break;
       case kDryRunOption:
-        dry_run = true;
+        request.dry_run = true;
         break;
       case kFiles0FromOption:
-        files0_from = optarg;
+        request.files0_from = optarg;
         break;
       case 'n':
-        if (!ParsePasses(optarg, passes)) {
+        if (!ParsePasses(optarg, request.passes)) {
           return UsageError("invalid number of passes: " + purgewell::cli::Quoted(optarg) +
                             " (a whole number from 1 to 2147483647)");
         }
         break;
       case 'v':
-        verbose = true;
+        request.verbose = true;
         break;
       case 'q':
-        quiet = true;
+        request.quiet = true;
         break;
       case kTraceOption:
-        trace = true;
+        request.trace = true;
         break;
       case kCancelOnEofOption:
-        cancel_on_eof = true;
+        request.cancel_on_eof = true;
         break;
       case kSmallRegionsOption:
-        plan = purgewell::WritePlan::SmallRegions;
+        request.plan = purgewell::WritePlan::SmallRegions;
         break;
       case kFilesInFlightOption: {
         int32_t count = 0;
@@ -410,7 +417,7 @@ int main(int argc, char** argv) {
                             " (a whole number from 1 to " + std::to_string(kMostFilesInFlight) +
                             ")");
         }
-        in_flight = static_cast<uint32_t>(count);
+        request.in_flight = static_cast<uint32_t>(count);
         break;
       }
       case kRegisterOption:
@@ -453,47 +460,144 @@ int main(int argc, char** argv) {
                           "'");
     }
   }
-  if (free_space && (recursive || pattern)) {
+  if (request.free_space && (request.recursive || request.pattern)) {
     return UsageError("--free-space goes with neither --recursive nor --pattern");
   }
-  std::vector<std::string> operands(argv + optind, argv + argc);
+  request.operands.assign(argv + optind, argv + argc);
   const bool terminated = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0 &&
                           !argument_word[static_cast<size_t>(optind - 1)];
   std::vector<int> option_words;
   for (int k = 1; k < optind - (terminated ? 1 : 0); ++k) {
     if (!argument_word[static_cast<size_t>(k)]) option_words.push_back(k);
   }
-  if (const std::string why = GuessedWord(option_words, argv, operands, terminated); !why.empty()) {
+  if (const std::string why = GuessedWord(option_words, argv, request.operands, terminated);
+      !why.empty()) {
     return UsageError(why);
   }
-  if (files0_from != nullptr) {
-    if (!operands.empty()) {
-      return UsageError("extra operand " + purgewell::cli::Quoted(operands.front()) +
+  if (request.files0_from != nullptr) {
+    if (!request.operands.empty()) {
+      return UsageError("extra operand " + purgewell::cli::Quoted(request.operands.front()) +
                         "\nfile operands cannot be combined with --files0-from");
     }
-    if (ask != 0 && std::strcmp(files0_from, "-") == 0) {
+    if (request.ask != 0 && std::strcmp(request.files0_from, "-") == 0) {
       return UsageError(
           "-i and -I read their answers from standard input, which --files0-from=- "
           "takes for names");
     }
     std::string error;
-    if (!ReadNames0(files0_from, operands, error)) {
+    if (!ReadNames0(request.files0_from, request.operands, error)) {
       std::fprintf(stderr, "purgewell: %s\n", error.c_str());
       return kExitFailed;
     }
-    if (operands.empty()) return kExitOk;  // nothing listed: nothing to do
+    if (request.operands.empty()) return kExitOk;  // nothing listed: nothing to do
   }
-  if (operands.empty()) {
-    return UsageError(free_space || recursive || pattern ? "no folder given" : "no file given");
+  if (request.operands.empty()) {
+    return UsageError(request.free_space || request.recursive || request.pattern ? "no folder given"
+                                                                                 : "no file given");
   }
-  if (ask != 0 && cancel_on_eof) {
+  if (request.ask != 0 && request.cancel_on_eof) {
     return UsageError(
         "-i and -I read their answers from standard input, whose end --cancel-on-eof watches");
   }
-  if (ask == 'I' && !dry_run && (operands.size() > 3 || recursive)) {
-    const std::string what = Plural(operands.size(), "operand", "operands");
-    if (!Confirm("destroy " + what + (recursive ? " recursively" : ""))) return kExitOk;
+  if (request.ask == 'I' && !request.dry_run &&
+      (request.operands.size() > 3 || request.recursive)) {
+    const std::string what = Plural(request.operands.size(), "operand", "operands");
+    if (!Confirm("destroy " + what + (request.recursive ? " recursively" : ""))) return kExitOk;
   }
+
+  return std::nullopt;
+}
+
+// The totals of a --dry-run.
+struct WouldTally {
+  uint64_t files = 0;
+  uint64_t folders = 0;
+  uint64_t bytes = 0;
+  uint64_t refused = 0;
+};
+
+// Lists what a run would do to `path`, an entry a line, and counts it.
+void ListWhatWouldGo(purgewell::Platform& platform, const std::string& path,
+                     const purgewell::PreviewOptions& preview, WouldTally& would) {
+  using purgewell::Fate;
+  purgewell::Preview(platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
+    const std::string name = purgewell::cli::Quoted(p.path);
+    switch (p.fate) {
+      case Fate::Destroy:
+        std::printf("would destroy %s (%s)\n", name.c_str(), Size(p.size).c_str());
+        ++would.files;
+        would.bytes += p.size;
+        break;
+      case Fate::RemoveEntry:
+        std::printf("would remove %s (the entry itself)\n", name.c_str());
+        ++would.files;
+        break;
+      case Fate::RemoveFolder:
+        std::printf("would remove folder %s\n", name.c_str());
+        ++would.folders;
+        break;
+      case Fate::Refuse:
+        std::printf("would refuse %s: %s\n", name.c_str(), p.why.c_str());
+        ++would.refused;
+        break;
+      case Fate::Leave:
+        std::printf("would leave %s\n", name.c_str());
+        break;
+    }
+  });
+}
+
+// What -i asks before the operand `path`.
+std::string QuestionFor(const Request& request, const std::string& path) {
+  const std::string name = purgewell::cli::Quoted(path);
+  if (request.free_space) return "overwrite the free space of the file system holding " + name;
+  if (request.pattern) {
+    return "destroy the files matching " + purgewell::cli::Quoted(request.pattern) + " in " + name +
+           (request.recursive ? " and its sub-folders" : "");
+  }
+  return request.recursive ? "destroy folder " + name + " and everything in it" : "destroy " + name;
+}
+
+// Destroys the operand `path` as `request` says (`found`: its lstat, or null
+// when it is missing); false when the control failed.
+bool Destroy(purgewell::CPurgewellCtrl& control, purgewell::cli::ConsoleEvents& console,
+             const Request& request, const std::string& path, const struct stat* found) {
+  console.BeginFile({}, 0);
+  bool ok;
+  if (request.free_space) {
+    ok = purgewell::cli::WipeFreeSpace(control, path, request.passes, request.trace);
+  } else if (request.pattern) {
+    ok = control.DeleteFiles(path, request.pattern, request.recursive ? -1 : 0, request.passes);
+  } else if (request.recursive) {
+    ok = control.DeleteDirectory(path, request.passes);
+  } else {
+    console.BeginFile(path, found ? static_cast<uint64_t>(found->st_size) : 0);
+    ok = control.DeleteFile(path, request.passes);
+  }
+  console.FinishLine();
+  return ok;
+}
+
+// The line a run ends with on standard error.
+void PrintSummary(const Request& request, const purgewell::cli::ConsoleEvents::Tally& tally,
+                  double seconds) {
+  std::string line = "purgewell: destroyed " + Plural(tally.files, "file", "files") + " (" +
+                     Size(tally.bytes) + ")";
+  if (request.recursive && !request.pattern) {
+    line += " and " + Plural(tally.folders, "folder", "folders");
+  }
+  char time[32];
+  std::snprintf(time, sizeof time, " in %.1f s", seconds);
+  line += time;
+  if (tally.errors > 0) line += "; " + Plural(tally.errors, "error", "errors");
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request request;
+  if (const std::optional<int> done = ReadCommandLine(argc, argv, request)) return *done;
 
   // A closed trace reader must not kill a half-done overwrite: writes then fail
   // with EPIPE and the trace stops.
@@ -502,32 +606,33 @@ int main(int argc, char** argv) {
 
   auto host = std::make_shared<purgewell::PlainExecutor>();
   purgewell::CPurgewellCtrl control(host);
-  control.SetWritePlan(plan);
-  control.SetFilesInFlight(in_flight);
-  control.SetFinalZeroPass(zero);
-  control.SetMakeWritable(force);  // each read-only entry as the run reaches it
-  purgewell::cli::ConsoleEvents console(trace ? stdout : nullptr,
-                                        verbose && !quiet ? stderr : nullptr, stderr);
-  console.SetTextsNameEntries(free_space || pattern || recursive);
+  control.SetWritePlan(request.plan);
+  control.SetFilesInFlight(request.in_flight);
+  control.SetFinalZeroPass(request.zero);
+  control.SetMakeWritable(request.force);  // each read-only entry as the run reaches it
+  purgewell::cli::ConsoleEvents console(request.trace ? stdout : nullptr,
+                                        request.verbose && !request.quiet ? stderr : nullptr,
+                                        stderr);
+  console.SetTextsNameEntries(request.free_space || request.pattern || request.recursive);
   control.Advise(&console);
-  signals.Watch(control, cancel_on_eof ? STDIN_FILENO : -1);
+  signals.Watch(control, request.cancel_on_eof ? STDIN_FILENO : -1);
   const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
 
-  using purgewell::Fate;
   purgewell::PreviewOptions preview;
-  preview.operation = pattern     ? purgewell::Operation::Pattern
-                      : recursive ? purgewell::Operation::Tree
-                                  : purgewell::Operation::File;
-  preview.pattern = pattern ? pattern : "";
-  preview.subfolders = recursive;
-  preview.force = force;
-  uint64_t would_files = 0, would_folders = 0, would_bytes = 0, would_refused = 0;
+  preview.operation = request.pattern     ? purgewell::Operation::Pattern
+                      : request.recursive ? purgewell::Operation::Tree
+                                          : purgewell::Operation::File;
+  preview.pattern = request.pattern ? request.pattern : "";
+  preview.subfolders = request.recursive;
+  preview.force = request.force;
+  WouldTally would;
 
   const auto started = std::chrono::steady_clock::now();
   int status = kExitOk;
-  for (size_t i = 0; i < operands.size() && signals.caught() == 0; ++i) {
-    const std::string& path = operands[i];
-    if (const std::string refused = Refusal(path, recursive, pattern != nullptr, free_space);
+  for (size_t i = 0; i < request.operands.size() && signals.caught() == 0; ++i) {
+    const std::string& path = request.operands[i];
+    if (const std::string refused =
+            Refusal(path, request.recursive, request.pattern != nullptr, request.free_space);
         !refused.empty()) {
       std::fprintf(stderr, "purgewell: %s\n", refused.c_str());
       status = kExitFailed;
@@ -535,73 +640,30 @@ int main(int argc, char** argv) {
     }
     struct stat st {};
     const bool found = ::lstat(path.c_str(), &st) == 0;
-    if (!found && ignore_missing && !free_space && !pattern) continue;
-    if (!free_space && !pattern && !recursive && found && S_ISDIR(st.st_mode)) {
+    if (!found && request.ignore_missing && !request.free_space && !request.pattern) continue;
+    if (!request.free_space && !request.pattern && !request.recursive && found &&
+        S_ISDIR(st.st_mode)) {
       // The control leaves a folder alone without a word; the user asked for it.
       std::fprintf(stderr, "purgewell: %s: is a folder (use -r)\n",
                    purgewell::cli::Quoted(path).c_str());
       status = kExitFailed;
       continue;
     }
-    if (ask == 'i' && !dry_run) {
-      const std::string name = purgewell::cli::Quoted(path);
-      const std::string question =
-          free_space ? "overwrite the free space of the file system holding " + name
-          : pattern  ? "destroy the files matching " + purgewell::cli::Quoted(pattern) + " in " +
-                          name + (recursive ? " and its sub-folders" : "")
-          : recursive ? "destroy folder " + name + " and everything in it"
-                      : "destroy " + name;
-      if (!Confirm(question, &signals)) continue;
+    if (request.ask == 'i' && !request.dry_run && !Confirm(QuestionFor(request, path), &signals)) {
+      continue;
     }
-    if (dry_run) {
-      if (free_space) {
+    if (request.dry_run) {
+      if (request.free_space) {
         std::printf("would overwrite the free space of the file system holding %s\n",
                     purgewell::cli::Quoted(path).c_str());
-        continue;
+      } else {
+        ListWhatWouldGo(*platform, path, preview, would);
       }
-      purgewell::Preview(*platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
-        const std::string name = purgewell::cli::Quoted(p.path);
-        switch (p.fate) {
-          case Fate::Destroy:
-            std::printf("would destroy %s (%s)\n", name.c_str(), Size(p.size).c_str());
-            ++would_files;
-            would_bytes += p.size;
-            break;
-          case Fate::RemoveEntry:
-            std::printf("would remove %s (the entry itself)\n", name.c_str());
-            ++would_files;
-            break;
-          case Fate::RemoveFolder:
-            std::printf("would remove folder %s\n", name.c_str());
-            ++would_folders;
-            break;
-          case Fate::Refuse:
-            std::printf("would refuse %s: %s\n", name.c_str(), p.why.c_str());
-            ++would_refused;
-            break;
-          case Fate::Leave:
-            std::printf("would leave %s\n", name.c_str());
-            break;
-        }
-      });
       continue;
     }
     // A signal meanwhile (a question, the sizing) ends the run before it starts.
     if (signals.caught() != 0) break;
-    bool ok;
-    console.BeginFile({}, 0);
-    if (free_space) {
-      ok = purgewell::cli::WipeFreeSpace(control, path, passes, trace);
-    } else if (pattern) {
-      ok = control.DeleteFiles(path, pattern, recursive ? -1 : 0, passes);
-    } else if (recursive) {
-      ok = control.DeleteDirectory(path, passes);
-    } else {
-      console.BeginFile(path, found ? static_cast<uint64_t>(st.st_size) : 0);
-      ok = control.DeleteFile(path, passes);
-    }
-    if (!ok) status = kExitFailed;
-    console.FinishLine();
+    if (!Destroy(control, console, request, path, found ? &st : nullptr)) status = kExitFailed;
   }
   signals.Stop();
   if (const int caught = signals.caught()) {
@@ -613,24 +675,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "purgewell: stopped by signal %d (%s)\n", caught, strsignal(caught));
     return 128 + caught;
   }
-  if (dry_run) {
+  if (request.dry_run) {
     std::printf("would destroy %s (%s) and remove %s; %s refused\n",
-                Plural(would_files, "file", "files").c_str(), Size(would_bytes).c_str(),
-                Plural(would_folders, "folder", "folders").c_str(), Count(would_refused).c_str());
+                Plural(would.files, "file", "files").c_str(), Size(would.bytes).c_str(),
+                Plural(would.folders, "folder", "folders").c_str(), Count(would.refused).c_str());
     return status;
   }
-  if (!quiet && !free_space) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const purgewell::cli::ConsoleEvents::Tally& tally = console.tally();
-    std::string line = "purgewell: destroyed " + Plural(tally.files, "file", "files") + " (" +
-                       Size(tally.bytes) + ")";
-    if (recursive && !pattern) line += " and " + Plural(tally.folders, "folder", "folders");
-    char time[32];
-    std::snprintf(time, sizeof time, " in %.1f s", seconds);
-    line += time;
-    if (tally.errors > 0) line += "; " + Plural(tally.errors, "error", "errors");
-    std::fprintf(stderr, "%s\n", line.c_str());
+  if (!request.quiet && !request.free_space) {
+    PrintSummary(request, console.tally(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
   return status;
 }
