@@ -9,6 +9,7 @@
 // writes from failing. What they keep back is measured and reported instead.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error_codes.h"
@@ -43,6 +44,167 @@ void CShredEngine::RaiseFreeSpace(const std::string& drive, uint64_t written, ui
   n.text = drive;
   Raise(std::move(n));
 }
+
+// One fill of a drive's free space: its fill files (nameless, open until
+// Close gives their blocks back), the piece being written, what was written
+// and when progress was last said.
+class FreeSpaceFill {
+ public:
+  FreeSpaceFill(CShredEngine& engine, std::string drive, uint64_t totalFree, uint64_t cluster)
+      : engine_(engine),
+        platform_(*engine.platform_),
+        drive_(std::move(drive)),
+        total_free_(totalFree),
+        cluster_(cluster),
+        piece_(kClustersPerPiece * cluster),
+        last_report_(platform_.TickMs()) {}
+
+  // Opens the next fill file; returns 0 or the error (not reported).
+  int Create(const std::string& name, bool unbuffered) {
+    engine_.CurrentFileName = JoinPath(drive_, name);
+    const Result<int> made = platform_.CreateFillFile(drive_, name, unbuffered);
+    if (!made.ok()) return made.error;
+    files_.emplace_back(platform_, made.value);
+    return 0;
+  }
+
+  // Every fill, in order, after the first file was created; false when the
+  // run ended early (reported).
+  bool FillAll() {
+    // First fill: unbuffered pieces of 128 clusters, one cluster smaller each
+    // time the room runs out, until even two clusters no longer fit.
+    const int first = files_.front().get();
+    if (Failed(Fill(first, cluster_, cluster_, true))) return false;
+
+    // The first file goes on down to single clusters: blocks the file system
+    // set aside for this file (preallocation) are for it alone.
+    piece_ = kClustersPerPiece * cluster_;
+    if (Failed(Fill(first, 0, cluster_, true))) return false;
+
+    // Second fill: write-through pieces from one cluster, one byte smaller each
+    // time. A file system too full for one more file is simply full.
+    piece_ = cluster_;
+    if (const int error = Create("PGWTEMP1", false); OutOfRoom(error)) {
+      return true;
+    } else if (Failed(error)) {
+      return false;
+    }
+    if (Failed(Fill(files_.back().get(), 0, 1, false))) return false;
+
+    // Small files for the last clusters, a cluster at a time, until a new file
+    // takes nothing.
+    for (int n = 2; n < 2 + kMaxSmallFillFiles; ++n) {
+      const int error = Create("PGWTEMP" + std::to_string(n), false);
+      if (OutOfRoom(error)) break;  // not even a new file fits
+      if (Failed(error)) return false;
+      const uint64_t before = written_;
+      piece_ = cluster_;
+      if (Failed(Fill(files_.back().get(), cluster_ - 1, cluster_, false))) return false;
+      if (written_ == before) break;
+    }
+    return true;
+  }
+
+  // Blocks the file system set aside beyond a fill file's end (XFS
+  // preallocates past what was written) are the file's until it is closed,
+  // then free again with whatever they held: they are overwritten too. That
+  // takes no room the fill did not have; where it cannot be done (no room
+  // after all, a file opened unbuffered whose end is not aligned) the blocks
+  // stay as they are. False when the run was cancelled meanwhile.
+  bool OverwritePreallocated() {
+    for (Descriptor& file : files_) {
+      const Result<uint64_t> size = platform_.FileSize(file.get());
+      const Result<uint64_t> allocated = platform_.AllocatedBytes(file.get());
+      if (!size.ok() || !allocated.ok() || allocated.value <= size.value) continue;
+      WriteCursor cursor{file.get(), size.value};
+      const int error = engine_.OverwriteRegion(cursor, allocated.value - size.value);
+      if (error == err::kCancelled) return false;
+      if (error == 0) written_ += allocated.value - size.value;
+    }
+    return true;
+  }
+
+  // Closing the nameless files gives their blocks back.
+  void Close() {
+    for (Descriptor& file : files_) (void)file.Close();
+  }
+
+  uint64_t written() const { return written_; }
+
+ private:
+  // Writes pieces into `fd` while they are larger than `floor`, each time the
+  // room runs out making the piece `step` bytes smaller. With `countFile`, what
+  // failed pieces left in the file counts too: its real size is taken after
+  // each success. Returns 0 when the room ran out, kCancelled (reported), or
+  // the write error that stopped it (not reported).
+  int Fill(int fd, uint64_t floor, uint64_t step, bool countFile) {
+    // A file filled before goes on at its end.
+    const Result<uint64_t> size = platform_.FileSize(fd);
+    WriteCursor cursor{fd, size.ok() ? size.value : 0};
+    const uint64_t start_piece = piece_;
+    while (piece_ > floor) {
+      if (engine_.Cancelled()) {
+        engine_.ReportEntryError(err::kCancelled, engine_.CurrentFileName);
+        return err::kCancelled;
+      }
+      TimedReport();
+      if (const int error = engine_.OverwriteRegion(cursor, piece_)) {
+        if (!OutOfRoom(error)) return error;
+        piece_ -= step;
+        continue;
+      }
+      written_ += piece_;
+      // Pieces smaller than a cluster were for the last bytes of one. Room
+      // that appears meanwhile (another program deleting) is taken a cluster
+      // at a time again from the next cluster's start, so the fill keeps its
+      // pace and ends instead of crawling on in tiny write-through pieces.
+      if (step < cluster_ && piece_ < start_piece) {
+        piece_ = std::min(start_piece, cluster_ - cursor.position % cluster_);
+      }
+      const uint64_t reported = written_;
+      if (countFile) {
+        if (const Result<uint64_t> now = platform_.FileSize(fd); now.ok()) written_ = now.value;
+      }
+      ReportIfChanged(reported);
+    }
+    return 0;
+  }
+
+  // Ends the run with `error` unless it is 0; returns whether it did.
+  bool Failed(int error) {
+    if (error == 0) return false;
+    if (error != err::kCancelled) engine_.ReportEntryError(error, engine_.CurrentFileName);
+    return true;
+  }
+
+  void TimedReport() {
+    const uint64_t now = platform_.TickMs();
+    if (now - last_report_ > kTimedReportMs) {
+      engine_.RaiseFreeSpace(drive_, written_, total_free_);
+      last_report_ = now;
+    }
+  }
+
+  void ReportIfChanged(uint64_t bytes) {
+    const int64_t percentage =
+        total_free_ == 0 ? 0 : static_cast<int64_t>(bytes * 100 / total_free_);
+    if (percentage != last_percentage_) {
+      engine_.RaiseFreeSpace(drive_, bytes, total_free_);
+      last_percentage_ = percentage;
+    }
+  }
+
+  CShredEngine& engine_;
+  Platform& platform_;
+  const std::string drive_;
+  const uint64_t total_free_;
+  const uint64_t cluster_;
+  std::vector<Descriptor> files_;
+  uint64_t piece_;
+  uint64_t written_ = 0;
+  int64_t last_percentage_ = -1;
+  uint64_t last_report_;
+};
 
 void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   ReportProgress = false;  // fill-file overwrites raise no file progress
@@ -81,143 +243,19 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   }
   const uint64_t cluster = space.value.clusterSize ? space.value.clusterSize : 4096;
 
-  std::vector<Descriptor> files;
-  // Opens the next fill file; returns 0 or the error (not reported).
-  auto create = [&](const std::string& name, bool unbuffered) -> int {
-    CurrentFileName = JoinPath(drive, name);
-    const Result<int> made = platform_->CreateFillFile(drive, name, unbuffered);
-    if (!made.ok()) return made.error;
-    files.emplace_back(*platform_, made.value);
-    return 0;
-  };
-
-  uint64_t piece = kClustersPerPiece * cluster;
-  uint64_t written = 0;
-  int64_t last_percentage = -1;
-  uint64_t last_report = platform_->TickMs();
-
-  auto timed_report = [&] {
-    const uint64_t now = platform_->TickMs();
-    if (now - last_report > kTimedReportMs) {
-      RaiseFreeSpace(drive, written, total_free);
-      last_report = now;
-    }
-  };
-  auto report_if_changed = [&](uint64_t bytes) {
-    const int64_t percentage = total_free == 0 ? 0 : static_cast<int64_t>(bytes * 100 / total_free);
-    if (percentage != last_percentage) {
-      RaiseFreeSpace(drive, bytes, total_free);
-      last_percentage = percentage;
-    }
-  };
-
-  // Writes pieces into `fd` while they are larger than `floor`, each time the
-  // room runs out making the piece `step` bytes smaller. With `count_file`, what
-  // failed pieces left in the file counts too: its real size is taken after each
-  // success. Returns 0 when the room ran out, kCancelled (reported), or the write
-  // error that stopped it (not reported).
-  auto fill = [&](int fd, uint64_t floor, uint64_t step, bool count_file) -> int {
-    // A file filled before goes on at its end.
-    const Result<uint64_t> size = platform_->FileSize(fd);
-    WriteCursor cursor{fd, size.ok() ? size.value : 0};
-    const uint64_t start_piece = piece;
-    while (piece > floor) {
-      if (Cancelled()) {
-        ReportEntryError(err::kCancelled, CurrentFileName);
-        return err::kCancelled;
-      }
-      timed_report();
-      if (const int error = OverwriteRegion(cursor, piece)) {
-        if (!OutOfRoom(error)) return error;
-        piece -= step;
-        continue;
-      }
-      written += piece;
-      // Pieces smaller than a cluster were for the last bytes of one. Room that
-      // appears meanwhile (another program deleting) is taken a cluster at a
-      // time again from the next cluster's start, so the fill keeps its pace and
-      // ends instead of crawling on in tiny write-through pieces.
-      if (step < cluster && piece < start_piece) {
-        piece = std::min(start_piece, cluster - cursor.position % cluster);
-      }
-      const uint64_t reported = written;
-      if (count_file) {
-        if (const Result<uint64_t> size = platform_->FileSize(fd); size.ok()) written = size.value;
-      }
-      report_if_changed(reported);
-    }
-    return 0;
-  };
-  // Ends the run with `error` unless it is 0; returns whether it did.
-  auto failed = [&](int error) {
-    if (error == 0) return false;
-    if (error != err::kCancelled) ReportEntryError(error, CurrentFileName);
-    return true;
-  };
-
+  FreeSpaceFill fill(*this, drive, total_free, cluster);
   // The first fill file cannot be made: nothing was written, and there is no
   // final report.
-  if (const int error = create("PGWTEMP", true)) {
+  if (const int error = fill.Create("PGWTEMP", true)) {
     ReportEntryError(error, CurrentFileName);
     return;
   }
-  // Every fill, in order; returns false when the run ended early (reported).
-  auto fills = [&]() -> bool {
-    // First fill: unbuffered pieces of 128 clusters, one cluster smaller each
-    // time the room runs out, until even two clusters no longer fit.
-    const int first = files.front().get();
-    if (failed(fill(first, cluster, cluster, true))) return false;
-
-    // The first file goes on down to single clusters: blocks the file system
-    // set aside for this file (preallocation) are for it alone.
-    piece = kClustersPerPiece * cluster;
-    if (failed(fill(first, 0, cluster, true))) return false;
-
-    // Second fill: write-through pieces from one cluster, one byte smaller each
-    // time. A file system too full for one more file is simply full.
-    piece = cluster;
-    if (const int error = create("PGWTEMP1", false); OutOfRoom(error)) {
-      return true;
-    } else if (failed(error)) {
-      return false;
-    }
-    if (failed(fill(files.back().get(), 0, 1, false))) return false;
-
-    // Small files for the last clusters, a cluster at a time, until a new file
-    // takes nothing.
-    for (int n = 2; n < 2 + kMaxSmallFillFiles; ++n) {
-      const int error = create("PGWTEMP" + std::to_string(n), false);
-      if (OutOfRoom(error)) break;  // not even a new file fits
-      if (failed(error)) return false;
-      const uint64_t before = written;
-      piece = cluster;
-      if (failed(fill(files.back().get(), cluster - 1, cluster, false))) return false;
-      if (written == before) break;
-    }
-    return true;
-  };
-  // Blocks the file system set aside beyond a fill file's end (XFS preallocates
-  // past what was written) are the file's until it is closed, then free again
-  // with whatever they held: they are overwritten too. That takes no room the
-  // fill did not have; where it cannot be done (no room after all, a file
-  // opened unbuffered whose end is not aligned) the blocks stay as they are.
-  auto preallocated = [&]() -> bool {
-    for (Descriptor& file : files) {
-      const Result<uint64_t> size = platform_->FileSize(file.get());
-      const Result<uint64_t> allocated = platform_->AllocatedBytes(file.get());
-      if (!size.ok() || !allocated.ok() || allocated.value <= size.value) continue;
-      WriteCursor cursor{file.get(), size.value};
-      const int error = OverwriteRegion(cursor, allocated.value - size.value);
-      if (error == err::kCancelled) return false;
-      if (error == 0) written += allocated.value - size.value;
-    }
-    return true;
-  };
   // Measured while everything is full: what no fill could reach.
-  if (fills() && preallocated()) HeldBackBytes = platform_->HeldBackBytes(drive);
-  // Closing the nameless files gives their blocks back.
-  for (Descriptor& file : files) (void)file.Close();
-  RaiseFreeSpace(drive, written, total_free);
+  if (fill.FillAll() && fill.OverwritePreallocated()) {
+    HeldBackBytes = platform_->HeldBackBytes(drive);
+  }
+  fill.Close();
+  RaiseFreeSpace(drive, fill.written(), total_free);
 }
 
 }  // namespace purgewell

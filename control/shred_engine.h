@@ -71,6 +71,8 @@ class ScrambleLocks {
   std::map<std::string, std::mutex> names_;  // nodes stay put: references remain valid
 };
 
+class FreeSpaceFill;
+
 class CShredEngine {
  public:
   explicit CShredEngine(std::shared_ptr<Platform> platform);
@@ -201,6 +203,8 @@ class CShredEngine {
   std::shared_ptr<NotificationTarget> SinkWindow;  // null: notifications are dropped
 
  private:
+  friend class FreeSpaceFill;  // one fill of a drive's free space
+
   // A regular file open for overwriting, with what it is and its length.
   struct OpenedFile {
     Descriptor fd;
