@@ -142,7 +142,20 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
   // on its way out.
   if (worker_.joinable()) worker_.join();
 
-  engine_.Passes = static_cast<uint32_t>(passes);
+  PrepareEngine(static_cast<uint32_t>(passes));
+  ShredThreadParams params{operation, std::move(argument), asynchronous_, include,
+                           std::move(pattern)};
+  const bool asynchronous = params.asynchronous;
+  if (!StartWorker(std::move(params))) return false;
+  if (asynchronous) return false;
+
+  WaitForWorker();
+  worker_.join();
+  return result_ == VARIANT_TRUE;
+}
+
+void ControlCore::PrepareEngine(uint32_t passes) {
+  engine_.Passes = passes;
   engine_.Plan = plan_;
   engine_.FinalZeroPass = final_zero_;
   engine_.MakeWritable = make_writable_;
@@ -167,16 +180,15 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
     MutexLock lock(sink_mutex_);
     sink_ = std::move(sink);
   }
+}
 
-  ShredThreadParams params{operation, std::move(argument), asynchronous_, include,
-                           std::move(pattern)};
+bool ControlCore::StartWorker(ShredThreadParams params) {
   {
     MutexLock lock(wait_mutex_);
     wake_ = false;
   }
   // Busy from here; the mark goes again if no worker comes to clear it.
   running_.store(true);
-  const bool asynchronous = params.asynchronous;
   try {
     if (failNextThreadStart.exchange(false)) {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -206,11 +218,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
     Fire(EVENTID_ONERROR, {Variant::Long(error), Variant::Text(std::move(text))});
     return false;
   }
-  if (asynchronous) return false;
-
-  WaitForWorker();
-  worker_.join();
-  return result_ == VARIANT_TRUE;
+  return true;
 }
 
 void ControlCore::WaitForWorker() {

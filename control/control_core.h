@@ -105,6 +105,11 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
 
   bool Start(Operation operation, std::string argument, int32_t passes, std::string pattern,
              bool include);
+  // The engine set for the next operation, with a new sink for its events.
+  void PrepareEngine(uint32_t passes);
+  // Starts the worker thread; false (said as an error event) when the system
+  // gives none.
+  bool StartWorker(ShredThreadParams params);
   int16_t WorkerMain(const ShredThreadParams& params);
   void RunOperation(const ShredThreadParams& params);
   void WaitForWorker();
