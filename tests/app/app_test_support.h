@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -139,7 +140,12 @@ inline std::vector<std::string> ClippedControls(QWidget* window) {
 // Saves a picture of `window` for a look at its layout, and checks that it
 // shows every text of its labels and buttons whole.
 inline void ExpectWholeAndSave(QWidget* window, const QString& name) {
+  // The layouts placed now, whenever the window system shows the window.
   QApplication::processEvents();
+  if (window->layout() != nullptr) window->layout()->activate();
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (child->layout() != nullptr) child->layout()->activate();
+  }
   EXPECT_EQ(ClippedControls(window), std::vector<std::string>()) << name.toStdString();
   EXPECT_TRUE(window->grab().save(ArtifactPath(name))) << name.toStdString();
 }
