@@ -40,15 +40,16 @@ std::shared_ptr<CEventSink> CEventSink::Create(std::shared_ptr<HostExecutor> hos
       new CEventSink(std::move(host), std::move(deliver), std::move(wake)));
 }
 
-void CEventSink::ScheduleDrain(std::unique_lock<std::mutex>& lock) {
+bool CEventSink::MarkDrainScheduled() {
   const bool post = !drainScheduled_;
   drainScheduled_ = true;
-  lock.unlock();
-  if (post) {
-    host_->Post([weak = weak_from_this()] {
-      if (auto sink = weak.lock()) sink->Drain();
-    });
-  }
+  return post;
+}
+
+void CEventSink::PostDrain() {
+  host_->Post([weak = weak_from_this()] {
+    if (auto sink = weak.lock()) sink->Drain();
+  });
 }
 
 void CEventSink::Raise(Notification n) {
@@ -56,29 +57,38 @@ void CEventSink::Raise(Notification n) {
     Send(std::move(n));
     return;
   }
-  std::unique_lock lock(mutex_);
-  if (closed_) return;  // a dropped notification does not count
-  lock.unlock();
+  {
+    MutexLock lock(mutex_);
+    if (closed_) return;  // a dropped notification does not count
+  }
   if (TakeProgressSendTurn()) {
     Send(std::move(n));
     return;
   }
-  lock.lock();
-  if (closed_) return;
-  posted_.push_back(std::move(n));
-  ScheduleDrain(lock);
+  bool post = false;
+  {
+    MutexLock lock(mutex_);
+    if (closed_) return;
+    posted_.push_back(std::move(n));
+    post = MarkDrainScheduled();
+  }
+  if (post) PostDrain();
 }
 
 void CEventSink::Send(Notification n) {
   auto item = std::make_shared<SentItem>();
   item->notification = std::move(n);
-  std::unique_lock lock(mutex_);
-  if (closed_) return;
-  sent_.push_back(item);
-  ScheduleDrain(lock);
+  bool post = false;
+  {
+    MutexLock lock(mutex_);
+    if (closed_) return;
+    sent_.push_back(item);
+    post = MarkDrainScheduled();
+  }
+  if (post) PostDrain();
   if (wake_) wake_();
-  lock.lock();
-  item->done.wait(lock, [&] { return item->handled || closed_; });
+  MutexLock lock(mutex_);
+  while (!item->handled && !closed_) item->done.wait(lock);
 }
 
 void CEventSink::Close() {
@@ -86,7 +96,7 @@ void CEventSink::Close() {
   std::deque<Notification> posted;
   std::shared_ptr<SentItem> delivering;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     closed_ = true;
     sent.swap(sent_);
     posted.swap(posted_);
@@ -97,20 +107,20 @@ void CEventSink::Close() {
 }
 
 bool CEventSink::IsOpen() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return !closed_;
 }
 
 void CEventSink::Drain() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     drainScheduled_ = false;
   }
   for (;;) {
     std::shared_ptr<SentItem> sent;
     Notification posted;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       if (closed_) return;
       if (!sent_.empty()) {
         sent = std::move(sent_.front());
@@ -126,7 +136,7 @@ void CEventSink::Drain() {
     deliver_(sent ? sent->notification : posted);
     if (sent) {
       {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         sent->handled = true;
         delivering_.reset();
       }
@@ -136,12 +146,12 @@ void CEventSink::Drain() {
 }
 
 size_t CEventSink::QueuedPosted() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return posted_.size();
 }
 
 size_t CEventSink::QueuedSent() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return sent_.size();
 }
 

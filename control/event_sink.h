@@ -20,6 +20,7 @@
 #include "host_executor.h"
 #include "notification.h"
 #include "purgewell_export.h"
+#include "thread_annotations.h"
 
 namespace purgewell {
 
@@ -53,27 +54,30 @@ class CEventSink final : public NotificationTarget,
  private:
   struct SentItem {
     Notification notification;
-    bool handled = false;
+    bool handled = false;  // under the sink's mutex
     // Wakes only the worker that sent this one: several file workers may wait
     // on sent notifications at once.
-    std::condition_variable done;
+    std::condition_variable_any done;
   };
 
   CEventSink(std::shared_ptr<HostExecutor> host, Deliver deliver, std::function<void()> wake);
   void Send(Notification n);
-  // Called with `lock` held; releases it before posting the drain task.
-  void ScheduleDrain(std::unique_lock<std::mutex>& lock);
+  // Marks a drain as scheduled; true when none was, and PostDrain is to follow
+  // once the lock is released.
+  bool MarkDrainScheduled() PW_REQUIRES(mutex_);
+  void PostDrain() PW_EXCLUDES(mutex_);
 
   const std::shared_ptr<HostExecutor> host_;
   const Deliver deliver_;
   const std::function<void()> wake_;
 
-  mutable std::mutex mutex_;
-  bool closed_ = false;
-  std::shared_ptr<SentItem> delivering_;  // the sent one the host is raising now
-  bool drainScheduled_ = false;
-  std::deque<std::shared_ptr<SentItem>> sent_;
-  std::deque<Notification> posted_;
+  mutable Mutex mutex_;
+  bool closed_ PW_GUARDED_BY(mutex_) = false;
+  // The sent one the host is raising now.
+  std::shared_ptr<SentItem> delivering_ PW_GUARDED_BY(mutex_);
+  bool drainScheduled_ PW_GUARDED_BY(mutex_) = false;
+  std::deque<std::shared_ptr<SentItem>> sent_ PW_GUARDED_BY(mutex_);
+  std::deque<Notification> posted_ PW_GUARDED_BY(mutex_);
 };
 
 // Progress notifications posted in this process since the last one that was sent.
