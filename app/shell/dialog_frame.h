@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <initializer_list>
@@ -39,9 +40,15 @@ class FixedSizeOnShow final : public QObject {
       // Tall enough for the width it has: wrapped texts were measured for
       // another width when the first size was chosen, which left the rest
       // of the window squeezed (at a scale of 2, the options' lines).
+      // Never taller than the screen, though: a window that chose to fit it
+      // (scrolling its text) keeps its height.
       QSize size = window->size().expandedTo(window->minimumSizeHint());
       if (window->hasHeightForWidth()) {
-        size.setHeight(std::max(size.height(), window->heightForWidth(size.width())));
+        int height = std::max(size.height(), window->heightForWidth(size.width()));
+        if (const QScreen* screen = window->screen()) {
+          height = std::min(height, std::max(size.height(), screen->availableGeometry().height()));
+        }
+        size.setHeight(height);
       }
       window->setFixedSize(size);
     }
