@@ -20,7 +20,7 @@
 #include "main_window.h"
 #include "native_path.h"
 #include "prompt.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "shredder_control.h"
 #include "startup_windows.h"
 

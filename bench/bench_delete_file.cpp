@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "host_executor.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/host_executor.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "bench_window.h"
 #include "job_rows.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 
 namespace {

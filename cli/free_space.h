@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell::cli {
 

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "free_space.h"
-#include "host_executor.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/host_executor.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "signal_watch.h"
 #include "trace.h"
 

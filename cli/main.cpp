@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "com_module.h"
+#include "engine/walk_preview.h"
 #include "free_space.h"
-#include "host_executor.h"
-#include "platform.h"
-#include "purgewell_ctrl.h"
+#include "platform/platform.h"
+#include "purgewell/com_module.h"
+#include "purgewell/host_executor.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "signal_watch.h"
 #include "trace.h"
-#include "walk_preview.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell::cli {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "typelib.h"
+#include "purgewell/typelib.h"
 
 namespace purgewell::cli {
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "events.h"
-#include "variant.h"
+#include "purgewell/events.h"
+#include "purgewell/variant.h"
 
 namespace purgewell::cli {
 

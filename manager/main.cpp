@@ -31,7 +31,7 @@
 #include "mountinfo.h"
 #include "native_path.h"
 #include "product_logo.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings.h"
 #include "shredder_control.h"

@@ -15,7 +15,7 @@
 
 #include "mountinfo.h"
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "translation.h"
 
 namespace corvane {

@@ -24,7 +24,7 @@
 #include "native_path.h"
 #include "progress_bar.h"
 #include "progress_text.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "themed_icon.h"
 #include "translation.h"
 

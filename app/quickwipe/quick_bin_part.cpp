@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "shredder_control.h"
 #include "translation.h"

@@ -1,7 +1,7 @@
 #include "control_events.h"
 
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace corvane {
 namespace {

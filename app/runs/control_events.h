@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "events.h"
+#include "purgewell/events.h"
 
 namespace purgewell {
 class CPurgewellCtrl;

@@ -10,7 +10,7 @@
 #include "drives.h"
 #include "native_path.h"
 #include "progress_text.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "translation.h"
 #include "wipe_now_run.h"
 

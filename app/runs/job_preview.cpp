@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
+#include "engine/walk_preview.h"
 #include "native_path.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "translation.h"
-#include "walk_preview.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "dialog_frame.h"
 #include "elided_label.h"
 #include "product_logo.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "translation.h"
 
 namespace corvane {

@@ -17,7 +17,7 @@
 #include "job_preview.h"
 #include "native_path.h"
 #include "progress_text.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "quoted_lines.h"
 #include "report_data.h"
 #include "report_window.h"

@@ -11,7 +11,7 @@
 #include <cerrno>
 
 #include "native_path.h"
-#include "trusted_files.h"
+#include "purgewell/trusted_files.h"
 
 namespace corvane {
 

@@ -17,7 +17,7 @@
 #include "file_manager_entries.h"
 #include "manager_bus.h"
 #include "product_logo.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "settings_store.h"
 #include "shredder_control.h"

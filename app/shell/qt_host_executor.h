@@ -5,7 +5,7 @@
 #include <QObject>
 #include <memory>
 
-#include "host_executor.h"
+#include "purgewell/host_executor.h"
 
 namespace corvane {
 

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <cstdio>
 
-#include "class_host.h"
-#include "com_module.h"
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/class_host.h"
+#include "purgewell/com_module.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace corvane {
 namespace {

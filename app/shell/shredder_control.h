@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "host_executor.h"
+#include "purgewell/host_executor.h"
 
 namespace purgewell {
 class CPurgewellCtrl;

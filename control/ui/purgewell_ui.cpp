@@ -9,7 +9,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "prop_page.h"
+#include "module/prop_page.h"
 
 namespace purgewell::ui {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "events.h"
-#include "module_count.h"
-#include "module_identity.h"
-#include "purgewell_ctrl.h"
+#include "module/module_count.h"
+#include "purgewell/events.h"
+#include "purgewell/module_identity.h"
+#include "purgewell/purgewell_ctrl.h"
+#include "purgewell/typelib.h"
 #include "sink_window.h"
-#include "typelib.h"
 
 namespace purgewell {
 

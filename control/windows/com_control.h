@@ -4,7 +4,7 @@
 // thread of its host, where its events arrive too.
 #pragma once
 
-#include "win32.h"
+#include "platform/windows/win32.h"
 // win32.h first.
 #include <ocidl.h>
 #include <oleauto.h>

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "about_box.h"
-#include "module_identity.h"
+#include "contract/about_box.h"
 #include "prop_page.h"
+#include "purgewell/module_identity.h"
 #include "resources.h"
 
 namespace purgewell {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "com_control.h"
-#include "module_count.h"
+#include "module/module_count.h"
+#include "purgewell/version.h"
 #include "resources.h"
-#include "version.h"
 
 namespace purgewell {
 namespace {

@@ -2,7 +2,7 @@
 // design-time picture and the version text; it edits no property.
 #pragma once
 
-#include "win32.h"
+#include "platform/windows/win32.h"
 // win32.h first.
 #include <ocidl.h>
 

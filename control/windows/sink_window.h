@@ -5,11 +5,11 @@
 // the host's own message loop (asynchronous mode).
 #pragma once
 
-#include "win32.h"
+#include "platform/windows/win32.h"
 // win32.h first.
 #include <functional>
 
-#include "host_executor.h"
+#include "purgewell/host_executor.h"
 
 namespace purgewell {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "typelib.h"
+#include "purgewell/typelib.h"
 
 namespace purgewell::cli {
 namespace {

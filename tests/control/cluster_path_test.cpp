@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "error_codes.h"
-#include "pattern_buffers.h"
-#include "shred_engine.h"
-#include "storage.h"
+#include "engine/pattern_buffers.h"
+#include "engine/shred_engine.h"
+#include "platform/error_codes.h"
+#include "platform/storage.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

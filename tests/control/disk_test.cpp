@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "disk_image.h"
-#include "storage.h"
+#include "platform/storage.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

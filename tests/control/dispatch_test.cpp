@@ -5,8 +5,8 @@
 
 #include <set>
 
+#include "purgewell/typelib.h"
 #include "test_support.h"
-#include "typelib.h"
 
 namespace purgewell::testing {
 namespace {

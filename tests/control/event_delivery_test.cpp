@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "event_sink.h"
-#include "host_executor.h"
+#include "contract/event_sink.h"
+#include "purgewell/host_executor.h"
 #include "test_support.h"
 
 namespace purgewell {

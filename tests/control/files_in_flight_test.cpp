@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "error_codes.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

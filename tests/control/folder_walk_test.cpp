@@ -11,8 +11,8 @@
 #include <functional>
 #include <set>
 
+#include "engine/walk_preview.h"
 #include "test_support.h"
-#include "walk_preview.h"
 
 namespace purgewell::testing {
 namespace {

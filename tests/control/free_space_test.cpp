@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "error_codes.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

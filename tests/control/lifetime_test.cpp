@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "control_core.h"
-#include "error_codes.h"
+#include "contract/control_core.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

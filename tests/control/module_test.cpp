@@ -14,13 +14,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "class_host.h"
-#include "class_registry.h"
-#include "com_module.h"
-#include "events.h"
+#include "module/class_registry.h"
+#include "module/prop_page.h"
 #include "private_home.h"
-#include "prop_page.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/class_host.h"
+#include "purgewell/com_module.h"
+#include "purgewell/events.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell {
 namespace {

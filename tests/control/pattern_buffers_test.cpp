@@ -1,5 +1,5 @@
 // The three overwrite patterns.
-#include "pattern_buffers.h"
+#include "engine/pattern_buffers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "error_codes.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

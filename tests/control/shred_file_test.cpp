@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-#include "shred_engine.h"
+#include "engine/shred_engine.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

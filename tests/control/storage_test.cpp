@@ -1,6 +1,6 @@
 // Which files a write through the file destroys completely: the decision fails
 // closed, so only known in-place file systems and unshared extents pass.
-#include "storage.h"
+#include "platform/storage.h"
 
 #include <gtest/gtest.h>
 

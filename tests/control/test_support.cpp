@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #ifdef _WIN32
-#include "win32.h"
+#include "platform/windows/win32.h"
 #else
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +17,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "error_codes.h"
-#include "paths.h"
-#include "pattern_buffers.h"
-#include "typelib.h"
+#include "engine/pattern_buffers.h"
+#include "platform/error_codes.h"
+#include "platform/paths.h"
+#include "purgewell/typelib.h"
 
 namespace purgewell::testing {
 

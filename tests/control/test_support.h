@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "event_sink.h"
-#include "events.h"
-#include "host_executor.h"
-#include "notification.h"
-#include "platform.h"
-#include "purgewell_ctrl.h"
-#include "shred_engine.h"
+#include "contract/event_sink.h"
+#include "engine/notification.h"
+#include "engine/shred_engine.h"
+#include "platform/platform.h"
+#include "purgewell/events.h"
+#include "purgewell/host_executor.h"
+#include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell::testing {
 

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <thread>
 
-#include "error_codes.h"
-#include "pattern_buffers.h"
+#include "engine/pattern_buffers.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <utility>
 
-#include "owner_write.h"
-#include "shred_engine.h"
+#include "engine/owner_write.h"
+#include "engine/shred_engine.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
-#include "host_executor.h"
 #include "private_home.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/host_executor.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "purgewell_ui.h"
 
 namespace purgewell {

@@ -1,5 +1,5 @@
 // The search-pattern rules.
-#include "wildcard.h"
+#include "purgewell/wildcard.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "error_codes.h"
-#include "shred_engine.h"
+#include "engine/shred_engine.h"
+#include "platform/error_codes.h"
 #include "test_support.h"
 
 namespace purgewell::testing {

@@ -25,7 +25,7 @@
 #include "manager_panel.h"
 #include "mountinfo.h"
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "trash_wiper.h"
 
 namespace corvane::testing {

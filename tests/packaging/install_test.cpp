@@ -147,7 +147,8 @@ TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
 #include <cstdio>
 #include <memory>
 
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
+#include "write_plan.h"  // the bare name hosts of earlier versions use
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

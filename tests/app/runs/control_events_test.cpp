@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "app_test_support.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 
 namespace corvane::testing {

@@ -22,7 +22,7 @@
 #include "disk_image.h"
 #include "drive_wipe_dialog.h"
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "space_status_window.h"
 #include "translation.h"
 

@@ -27,7 +27,7 @@
 #include "job_file.h"
 #include "job_rows.h"
 #include "native_path.h"
-#include "purgewell_ctrl.h"
+#include "purgewell/purgewell_ctrl.h"
 #include "qt_host_executor.h"
 #include "report_data.h"
 #include "status_window.h"

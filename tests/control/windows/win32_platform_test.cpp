@@ -3,7 +3,7 @@
 // (platform_contract_test.cpp): anchors and their paths, read-only files,
 // hidden fill files, drive roots, the in-place decision, cluster maps, error
 // texts and path grammar.
-#include "win32.h"
+#include "platform/windows/win32.h"
 // win32.h first.
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "cluster_map.h"
-#include "error_codes.h"
-#include "errors.h"
-#include "paths.h"
-#include "platform.h"
-#include "shred_engine.h"
-#include "storage.h"
+#include "engine/shred_engine.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/storage.h"
+#include "platform/windows/cluster_map.h"
 #include "test_support.h"
 
 namespace purgewell {
