@@ -19,11 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/walk_preview.h"
 #include "free_space.h"
-#include "platform/platform.h"
 #include "purgewell/com_module.h"
 #include "purgewell/host_executor.h"
+#include "purgewell/preview.h"
 #include "purgewell/purgewell_ctrl.h"
 #include "signal_watch.h"
 #include "trace.h"
@@ -517,10 +516,10 @@ struct WouldTally {
 };
 
 // Lists what a run would do to `path`, an entry a line, and counts it.
-void ListWhatWouldGo(purgewell::Platform& platform, const std::string& path,
-                     const purgewell::PreviewOptions& preview, WouldTally& would) {
+void ListWhatWouldGo(const std::string& path, const purgewell::PreviewOptions& preview,
+                     WouldTally& would) {
   using purgewell::Fate;
-  purgewell::Preview(platform, Absolute(path), preview, [&](const purgewell::Planned& p) {
+  purgewell::Preview(Absolute(path), preview, [&](const purgewell::Planned& p) {
     const std::string name = purgewell::cli::Quoted(p.path);
     switch (p.fate) {
       case Fate::Destroy:
@@ -616,7 +615,6 @@ int main(int argc, char** argv) {
   console.SetTextsNameEntries(request.free_space || request.pattern || request.recursive);
   control.Advise(&console);
   signals.Watch(control, request.cancel_on_eof ? STDIN_FILENO : -1);
-  const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
 
   purgewell::PreviewOptions preview;
   preview.operation = request.pattern     ? purgewell::Operation::Pattern
@@ -657,7 +655,7 @@ int main(int argc, char** argv) {
         std::printf("would overwrite the free space of the file system holding %s\n",
                     purgewell::cli::Quoted(path).c_str());
       } else {
-        ListWhatWouldGo(*platform, path, preview, would);
+        ListWhatWouldGo(path, preview, would);
       }
       continue;
     }

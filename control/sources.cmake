@@ -39,5 +39,6 @@ set(PURGEWELL_MODULE_SOURCES
   ${_control}/module/class_host.cpp
   ${_control}/module/class_registry.cpp
   ${_control}/module/com_module.cpp
+  ${_control}/module/preview.cpp
   ${_control}/module/prop_page.cpp
   ${_control}/module/trusted_files.cpp)

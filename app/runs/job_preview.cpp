@@ -2,9 +2,8 @@
 
 #include <QStringList>
 
-#include "engine/walk_preview.h"
 #include "native_path.h"
-#include "platform/platform.h"
+#include "purgewell/preview.h"
 #include "translation.h"
 
 namespace corvane {
@@ -38,7 +37,6 @@ QString Plural(int64_t n, const char* one, const char* many, const QLocale& loca
 
 JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick) {
   JobPreview preview;
-  const std::shared_ptr<purgewell::Platform> platform = purgewell::MakePosixPlatform();
   int seen = 0;
   const auto visit = [&](const purgewell::Planned& planned) {
     if (planned.fate == purgewell::Fate::Leave) return;  // not asked for
@@ -77,7 +75,7 @@ JobPreview PreviewJob(const JobRowsView& rows, const std::function<void()>& tick
       options.pattern = PathStdString(row.mask);
       options.subfolders = row.subFolders == "Yes";
     }
-    (void)purgewell::Preview(*platform, PathStdString(row.path), options, visit);
+    (void)purgewell::Preview(PathStdString(row.path), options, visit);
     if (tick) tick();
   }
   return preview;
