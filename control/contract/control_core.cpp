@@ -155,11 +155,11 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
 }
 
 void ControlCore::PrepareEngine(uint32_t passes) {
-  engine_.Passes = passes;
-  engine_.Plan = plan_;
-  engine_.FinalZeroPass = final_zero_;
-  engine_.MakeWritable = make_writable_;
-  engine_.FilesInFlight = files_in_flight_;
+  engine_.Settings = ShredSettings{.Passes = passes,
+                                   .Plan = plan_,
+                                   .FinalZeroPass = final_zero_,
+                                   .MakeWritable = make_writable_,
+                                   .FilesInFlight = files_in_flight_};
   engine_.ErrorNumber = 0;
   engine_.ErrorText.clear();
   // A delivery holds the core, so a handler may destroy the control.
@@ -259,7 +259,7 @@ int16_t ControlCore::WorkerMain(const ShredThreadParams& params) {
 }
 
 void ControlCore::RunOperation(const ShredThreadParams& params) {
-  engine_.IncludeSubfolders = params.includeSubfolders;
+  engine_.Settings.IncludeSubfolders = params.includeSubfolders;
   switch (params.operation) {
     case Operation::DeleteFile:
       engine_.RunDeleteFile(params.argument);

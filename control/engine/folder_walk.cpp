@@ -113,9 +113,9 @@ constexpr const char* kOtherMountFolderText =
 }  // namespace
 
 void CShredEngine::RunDeleteDirectory(const std::string& folder) {
-  IncludeSubfolders = true;
+  Settings.IncludeSubfolders = true;
   ErrorNumber = 0;
-  NameEntries = true;
+  Settings.NameEntries = true;
   const std::string full = FullPath(folder);
   std::optional<int> ended;
   {
@@ -132,8 +132,8 @@ void CShredEngine::RaiseFolderEnd(const std::string& path, int error) {
 std::unique_ptr<FileWorkers> CShredEngine::StartWorkers() {
   // The 64 KiB plan keeps to one file at a time, as every host of the
   // dispatch interface expects.
-  if (Plan != WritePlan::Fast || FilesInFlight <= 1) return nullptr;
-  auto workers = std::make_unique<FileWorkers>(*this, FilesInFlight);
+  if (Settings.Plan != WritePlan::Fast || Settings.FilesInFlight <= 1) return nullptr;
+  auto workers = std::make_unique<FileWorkers>(*this, Settings.FilesInFlight);
   if (workers->size() == 0) return nullptr;
   return workers;
 }
@@ -204,9 +204,9 @@ void CShredEngine::RemoveOperandLink(int above, const std::string& base, const s
 
 void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& pattern,
                                   bool include) {
-  IncludeSubfolders = include;
+  Settings.IncludeSubfolders = include;
   ErrorNumber = 0;
-  NameEntries = true;
+  Settings.NameEntries = true;
   const std::string full = FullPath(folder);
   // The folder is found in its parent (the way there resolved once, links
   // included); its own name is never followed.
@@ -250,7 +250,7 @@ void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& 
 
 void CShredEngine::GiveFolderWrite(int above, const std::string& name, const EntryInfo& self) {
   // Failing that, its entries fail one by one, each said.
-  if (MakeWritable && (self.mode & 0200) == 0) {
+  if (Settings.MakeWritable && (self.mode & 0200) == 0) {
     (void)GrantOwnerWrite(*platform_, above, self.mount, name, true);
   }
 }
@@ -295,12 +295,12 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
   for (const std::string& name : names.value) {
     if (WalkCancelled(folder)) return;
     const bool matches = MatchesPattern(name, files);
-    if (!matches && !IncludeSubfolders) continue;
+    if (!matches && !Settings.IncludeSubfolders) continue;
     std::string path = JoinPath(folder, name);
     const Result<EntryInfo> info = lookup(name, path);
     if (!info.ok()) continue;
     if (info.value.type == EntryType::Directory) {
-      if (IncludeSubfolders) folders.emplace_back(name, info.value);
+      if (Settings.IncludeSubfolders) folders.emplace_back(name, info.value);
       continue;
     }
     // A pattern walk takes regular files only; links, FIFOs, sockets and device
@@ -314,7 +314,7 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
       ShredFoundFile(info.value, fd, name, path, mount);
     }
   }
-  if (!IncludeSubfolders) return;
+  if (!Settings.IncludeSubfolders) return;
 
   // Sub-folders, each walked completely before the next. With file workers, a
   // few walked sub-folders wait for their last files while the walk goes on,

@@ -209,7 +209,7 @@ class FreeSpaceFill {
 void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   ReportProgress = false;  // fill-file overwrites raise no file progress
   ErrorNumber = 0;
-  NameEntries = true;
+  Settings.NameEntries = true;
   HeldBackBytes = 0;
 
   // A reserve an earlier version released and could not put back goes back first.
@@ -231,7 +231,7 @@ void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   Raise({Notification::Kind::FreeSpace, 0, 0, 0, 0, drive});
 
   // Without a pass nothing is ever written, and the fill would never end.
-  if (Passes == 0) {
+  if (Settings.Passes == 0) {
     ReportSystemError(err::kInvalid);
     return;
   }

@@ -27,12 +27,7 @@ constexpr uint64_t kDirectAlignment = PatternBuffers::kAlignment;
 CShredEngine::CShredEngine(std::shared_ptr<Platform> platform) : platform_(std::move(platform)) {}
 
 CShredEngine::CShredEngine(CShredEngine& walk) : platform_(walk.platform_), walk_(&walk) {
-  Passes = walk.Passes;
-  Plan = walk.Plan;
-  FinalZeroPass = walk.FinalZeroPass;
-  MakeWritable = walk.MakeWritable;
-  IncludeSubfolders = walk.IncludeSubfolders;
-  NameEntries = walk.NameEntries;
+  Settings = walk.Settings;
   SinkWindow = walk.SinkWindow;
 }
 
@@ -78,7 +73,7 @@ void CShredEngine::ReportEntryError(int code, const std::string& path, const std
     Track.error = code;
     Track.reason = description;
   }
-  if (NameEntries) description = path + ": " + description;
+  if (Settings.NameEntries) description = path + ": " + description;
   ReportError(code, std::move(description));
 }
 
@@ -88,7 +83,7 @@ void CShredEngine::ReportForeign(int foreign, const std::string& path) {
 
 void CShredEngine::RunDeleteFile(const std::string& name) {
   ErrorNumber = 0;
-  NameEntries = false;
+  Settings.NameEntries = false;
   // The name is taken as given: no wildcard expansion. A name ending in a slash
   // names a folder, never a file; through a symbolic link it names the link's
   // target, which is never followed.
@@ -233,8 +228,9 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
   // Read-only is read-only for root too, unless the host asked for such files
   // to be made writable when reached.
   if ((found.mode & 0222) == 0) {
-    const int error = MakeWritable ? GrantOwnerWrite(*platform_, folder, found.mount, name, false)
-                                   : err::kAccessDenied;
+    const int error = Settings.MakeWritable
+                          ? GrantOwnerWrite(*platform_, folder, found.mount, name, false)
+                          : err::kAccessDenied;
     if (error != 0) {
       return ReportEntryError(error, path, error == err::kReplaced ? kReplacedText : "");
     }
@@ -284,7 +280,7 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
       size > 0 && !(ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == size);
   if (sparse) {
     if (int error = OverwriteRanges(fd.get(), ranges)) return failed(error);
-  } else if (size > 0 && Plan == WritePlan::Fast && size <= kFastRegionSize) {
+  } else if (size > 0 && Settings.Plan == WritePlan::Fast && size <= kFastRegionSize) {
     // One region, the whole file: each pattern in one request, the last byte
     // with the rest, so the length is committed by the first request.
     WriteCursor cursor{fd.get(), 0};
@@ -292,7 +288,7 @@ void CShredEngine::OverwriteThroughFile(int folder, const std::string& name,
     ProgressDone = 0;
     if (int error = OverwriteRegion(cursor, size)) return failed(error);
   } else if (size > 0) {
-    const uint64_t region_size = Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
+    const uint64_t region_size = Settings.Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
     // The last byte first, so the file's full length is committed before the
     // regions are overwritten from the start.
     WriteCursor cursor{fd.get(), size - 1};
@@ -419,7 +415,7 @@ int CShredEngine::OverwriteBody(WriteCursor& cursor, uint64_t total, uint64_t re
 
 int CShredEngine::OverwriteRanges(int fd,
                                   const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
-  const uint64_t region_size = Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
+  const uint64_t region_size = Settings.Plan == WritePlan::Fast ? kFastRegionSize : kRegionSize;
   ProgressTotal = 0;
   for (const auto& [start, end] : ranges) ProgressTotal += end - start;
   ProgressDone = 0;
@@ -493,11 +489,13 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
   const uint64_t start = cursor.position;
   // The patterns in order: zeros, ones, random, pass after pass; then zeros
   // once more when asked.
-  const size_t steps = Passes * PatternBuffers::kCount + (FinalZeroPass && Passes > 0 ? 1 : 0);
+  const size_t steps = Settings.Passes * PatternBuffers::kCount +
+                       (Settings.FinalZeroPass && Settings.Passes > 0 ? 1 : 0);
   for (size_t step = 0; step < steps; ++step) {
     const uint32_t pass =
-        static_cast<uint32_t>(std::min<size_t>(step / PatternBuffers::kCount, Passes - 1));
-    const size_t b = step < Passes * PatternBuffers::kCount ? step % PatternBuffers::kCount : 0;
+        static_cast<uint32_t>(std::min<size_t>(step / PatternBuffers::kCount, Settings.Passes - 1));
+    const size_t b =
+        step < Settings.Passes * PatternBuffers::kCount ? step % PatternBuffers::kCount : 0;
     {
       if (Cancelled()) {
         ReportEntryError(err::kCancelled, CurrentFileName);
@@ -515,7 +513,7 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
           const uint64_t now = platform_->TickMs();
           if (now - last_report > kReportIntervalMs) {
             // The fast plan counts only bytes whose patterns have all landed.
-            RaiseProgress(ProgressDone + (Plan == WritePlan::Fast ? 0 : written),
+            RaiseProgress(ProgressDone + (Settings.Plan == WritePlan::Fast ? 0 : written),
                           static_cast<int32_t>(pass));
             last_report = now;
           }
@@ -523,7 +521,8 @@ int CShredEngine::OverwriteRegion(WriteCursor& cursor, uint64_t length) {
       }
     }
   }
-  if (ReportProgress) RaiseProgress(ProgressDone + (Passes > 0 ? length : 0), Low32(Passes));
+  if (ReportProgress)
+    RaiseProgress(ProgressDone + (Settings.Passes > 0 ? length : 0), Low32(Settings.Passes));
   return 0;
 }
 
@@ -535,7 +534,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
   uint64_t left = length - written;
   WriteSlice slices[kMaxWriteSlices];
   size_t count = 0;
-  if (Plan == WritePlan::SmallRegions) {
+  if (Settings.Plan == WritePlan::SmallRegions) {
     slices[count++] = {pattern + in_buffer,
                        static_cast<size_t>(std::min(kRegionSize - in_buffer, left))};
   } else {
@@ -547,7 +546,7 @@ Result<size_t> CShredEngine::WritePattern(const WriteCursor& cursor, const uint8
     }
   }
   auto issue = [&] {
-    return count == 1 && Plan == WritePlan::SmallRegions
+    return count == 1 && Settings.Plan == WritePlan::SmallRegions
                ? platform_->WriteAt(cursor.fd, slices[0].data, slices[0].length, cursor.position)
                : platform_->WriteGatherAt(cursor.fd, slices, count, cursor.position);
   };

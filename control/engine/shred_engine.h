@@ -73,6 +73,30 @@ class ScrambleLocks {
 
 class FreeSpaceFill;
 
+// What one operation is asked to do, fixed while it runs. A value: each file
+// worker of a walk takes a copy of the whole, so a setting added here reaches
+// every worker without more code.
+struct ShredSettings {
+  uint32_t Passes = 0;
+  WritePlan Plan = WritePlan::SmallRegions;
+  // After the passes, one more pattern of zeros over each region, so the
+  // shredding does not show (the last pattern is otherwise random data).
+  bool FinalZeroPass = false;
+  // Read-only files (and in a tree, read-only folders) are given their owner's
+  // write permission as they are reached, and then shredded.
+  bool MakeWritable = false;
+  // How many files a walk under the fast plan shreds at once (1: one after the
+  // other). The 64 KiB plan always takes one file at a time.
+  uint32_t FilesInFlight = 1;
+  // Set by the operation itself: whether a pattern walk enters sub-folders,
+  // and whether error texts name their entry (walks and free space: the host
+  // knows only the folder or the drive).
+  bool IncludeSubfolders = false;
+  bool NameEntries = false;
+
+  bool operator==(const ShredSettings&) const = default;
+};
+
 class CShredEngine {
  public:
   explicit CShredEngine(std::shared_ptr<Platform> platform);
@@ -164,20 +188,11 @@ class CShredEngine {
   // Reports an entry left alone for ForeignEntry's `foreign` reason.
   void ReportForeign(int foreign, const std::string& path);
 
-  // Fields of the running (or last) operation. The host's thread writes Passes,
-  // ErrorNumber, ErrorText and SinkWindow only before the worker starts.
-  uint32_t Passes = 0;
-  WritePlan Plan = WritePlan::SmallRegions;
-  // After the passes, one more pattern of zeros over each region, so the
-  // shredding does not show (the last pattern is otherwise random data).
-  bool FinalZeroPass = false;
-  // Read-only files (and in a tree, read-only folders) are given their owner's
-  // write permission as they are reached, and then shredded.
-  bool MakeWritable = false;
-  bool IncludeSubfolders = false;
-  // How many files a walk under the fast plan shreds at once (1: one after the
-  // other). The 64 KiB plan always takes one file at a time.
-  uint32_t FilesInFlight = 1;
+  // What the running (or last) operation was asked to do. The host's thread
+  // writes it before the worker starts; each file worker copies it whole.
+  ShredSettings Settings;
+  // The host's thread writes ErrorNumber, ErrorText and SinkWindow only before
+  // the worker starts.
   std::string CurrentFileName;
   // What became of the entry being shredded (each file worker keeps its own).
   struct FileTrack {
@@ -193,9 +208,6 @@ class CShredEngine {
   uint64_t ProgressDone = 0;
   bool ReportProgress = false;
   std::atomic<bool> CancelFlag{false};
-  // Whether error texts name their entry (walks and free space: the host knows
-  // only the folder or the drive).
-  bool NameEntries = false;
   // Bytes the file system still held back when the last free-space fill ended.
   uint64_t HeldBackBytes = 0;
   int32_t ErrorNumber = 0;

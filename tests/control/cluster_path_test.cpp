@@ -35,7 +35,7 @@ struct PretendDisk {
     WriteFile(volume, std::string(kVolumeSize, kVolumeByte));
     WriteFile(path, std::string(kFileSize, kFileByte));
     rig.platform->storage = StorageInfo{kWinNtfsMagic, true, 0x800};  // compressed
-    rig.engine.Passes = 1;
+    rig.engine.Settings.Passes = 1;
   }
 
   // A map of the file named in the folder with `runs` on the pretend volume,

@@ -529,7 +529,7 @@ TEST(DiskTest, AppendsAndLinksDuringAShredAreNeverDestroyedSilently) {
         rig.platform->hookWriteNumber = 2;
         rig.platform->hook = [&] { meanwhile(path); };
       }
-      rig.engine.Passes = 1;
+      rig.engine.Settings.Passes = 1;
       rig.engine.RunDeleteFile(path);
       ::close(other);
       ASSERT_FALSE(rig.target->raw.empty());

@@ -437,5 +437,32 @@ TEST(FilesInFlightTest, EveryEntryGetsExactlyItsOwnOutcome) {
   EXPECT_EQ(host.log.Count("OnDirectoryDeleted"), expected_folders.size());
 }
 
+// A file worker's engine holds every setting of its walk. The binding below
+// names every field of the settings, so a field added later stops this test
+// from compiling until it is set here off its default too.
+TEST(FileWorkerSettingsTest, AWorkerTakesEverySettingOfItsWalk) {
+  const ShredSettings asked{.Passes = 7,
+                            .Plan = WritePlan::Fast,
+                            .FinalZeroPass = true,
+                            .MakeWritable = true,
+                            .FilesInFlight = 5,
+                            .IncludeSubfolders = true,
+                            .NameEntries = true};
+  const auto [passes, plan, finalZero, makeWritable, inFlight, subfolders, nameEntries] = asked;
+  const ShredSettings usual;
+  EXPECT_NE(passes, usual.Passes);
+  EXPECT_NE(plan, usual.Plan);
+  EXPECT_NE(finalZero, usual.FinalZeroPass);
+  EXPECT_NE(makeWritable, usual.MakeWritable);
+  EXPECT_NE(inFlight, usual.FilesInFlight);
+  EXPECT_NE(subfolders, usual.IncludeSubfolders);
+  EXPECT_NE(nameEntries, usual.NameEntries);
+
+  CShredEngine walk(MakeSystemPlatform());
+  walk.Settings = asked;
+  const CShredEngine worker(walk);
+  EXPECT_EQ(worker.Settings, asked);
+}
+
 }  // namespace
 }  // namespace purgewell::testing

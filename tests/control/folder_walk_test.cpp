@@ -28,15 +28,15 @@ void MakeDir(const std::string& path) {
 class FolderWalkTest : public ::testing::Test {
  public:  // the table of entry points calls these
   void DeleteDirectory(const std::string& folder, uint32_t passes = 1) {
-    rig.engine.Passes = passes;
+    rig.engine.Settings.Passes = passes;
     rig.engine.RunDeleteDirectory(folder);
   }
   void DeleteFiles(const std::string& folder, const std::string& pattern, bool include) {
-    rig.engine.Passes = 1;
+    rig.engine.Settings.Passes = 1;
     rig.engine.RunDeleteFiles(folder, pattern, include);
   }
   void DeleteFile(const std::string& path) {
-    rig.engine.Passes = 1;
+    rig.engine.Settings.Passes = 1;
     rig.engine.RunDeleteFile(path);
   }
 
@@ -209,7 +209,7 @@ TEST_F(FolderWalkTest, ReadOnlyFileKeepsItsFoldersAndFailsTheOperation) {
 
   const int outcome = AsUnprivilegedUser([&] {
     EngineRig r;
-    r.engine.Passes = 1;
+    r.engine.Settings.Passes = 1;
     r.engine.RunDeleteDirectory(tree);
     const std::vector<std::string> expected = {
         "Error " + std::to_string(EACCES),    "FileDeleted " + tree + "/s/locked.txt",
@@ -247,8 +247,8 @@ TEST_F(FolderWalkTest, MakeWritableChangesEachReadOnlyEntryOnlyWhenReached) {
 
     const int outcome = AsUnprivilegedUser([&] {
       EngineRig r;
-      r.engine.Passes = 1;
-      r.engine.MakeWritable = true;
+      r.engine.Settings.Passes = 1;
+      r.engine.Settings.MakeWritable = true;
       if (cancel) r.target->onRaise = [&](const Event&) { r.engine.CancelFlag = true; };
       r.engine.RunDeleteDirectory(tree);
       return r.Succeeded() == !cancel ? 0 : 1;
@@ -273,7 +273,7 @@ TEST_F(FolderWalkTest, CopyOnWriteFileIsDeletedButReportedAsNotSecurelyDestroyed
   rig.platform->storage = StorageInfo{0x9123683E, true, 0};  // btrfs, copy-on-write
   const std::string path = dir / "cow.bin";
   WriteFile(path, "secret");
-  rig.engine.Passes = 1;
+  rig.engine.Settings.Passes = 1;
   rig.engine.RunDeleteFile(path);
 
   EXPECT_THAT(rig.Outcomes(),

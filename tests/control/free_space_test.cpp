@@ -23,7 +23,7 @@ class FreeSpaceTest : public ::testing::Test {
     rig.platform->capacity = capacity;
   }
   void Wipe(const std::string& drive, uint32_t passes = 1) {
-    rig.engine.Passes = passes;
+    rig.engine.Settings.Passes = passes;
     rig.engine.ClearDriveFreeSpace(drive);
   }
   std::vector<std::string> FreeSpaceReports() const {
@@ -77,7 +77,7 @@ TEST_F(FreeSpaceTest, EveryPieceIsOverwrittenWithEveryPatternOfEveryPass) {
 // the pattern buffer, in the order zeros, ones, random, before the next piece.
 TEST_F(FreeSpaceTest, FastPlanWritesEachPieceInOneRequestPerPattern) {
   Pretend(2000000, 2000000);
-  rig.engine.Plan = WritePlan::Fast;
+  rig.engine.Settings.Plan = WritePlan::Fast;
   Wipe(dir.path(), 1);
   ASSERT_TRUE(rig.Succeeded());
   const std::vector<WriteCall> writes = rig.platform->writes();
@@ -213,7 +213,7 @@ TEST_F(FreeSpaceHonestyTest, WriteErrorsOtherThanNoRoomFailTheWipe) {
     fresh.platform->capacity = 10000000;
     fresh.platform->failWriteNumber = 30;
     fresh.platform->failWriteError = error;
-    fresh.engine.Passes = 1;
+    fresh.engine.Settings.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(dir.path());
     EXPECT_EQ(fresh.engine.ErrorNumber, error);
     EXPECT_THAT(fresh.engine.ErrorText, ::testing::HasSubstr(dir / "PGWTEMP"));
@@ -230,7 +230,7 @@ TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
     WriteFile(d / leftover, "left from before");
     fresh.platform->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
     fresh.platform->capacity = 1000000;
-    fresh.engine.Passes = 1;
+    fresh.engine.Settings.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(d.path());
     EXPECT_EQ(fresh.engine.ErrorNumber, err::kExists);
     EXPECT_EQ(ReadFile(d / leftover), "left from before");
@@ -241,7 +241,7 @@ TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
 TEST_F(FreeSpaceHonestyTest, SmallFilesTakeTheLastClusters) {
   rig.platform->freeSpace = FreeSpaceInfo{4096, 1000000, UINT64_MAX};
   rig.platform->capacity = 1000000;
-  rig.engine.Passes = 1;
+  rig.engine.Settings.Passes = 1;
   rig.engine.ClearDriveFreeSpace(dir.path());
   EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
   EXPECT_TRUE(rig.platform->Called("create " + (dir / "PGWTEMP2")));
@@ -262,7 +262,7 @@ TEST_F(FreeSpaceHonestyTest, RoomFreedDuringTheLastStretchIsTakenAtPace) {
     }
     if (freed && length < 4096) ++small_writes;
   };
-  rig.engine.Passes = 1;
+  rig.engine.Settings.Passes = 1;
   rig.engine.ClearDriveFreeSpace(dir.path());
   EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
   EXPECT_TRUE(freed);
@@ -313,7 +313,7 @@ TEST(FreeSpacePreallocationTest, BlocksSetAsideBeyondAFillFilesEndAreOverwritten
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine engine(platform);
   engine.SinkWindow = target;
-  engine.Passes = 1;
+  engine.Settings.Passes = 1;
   engine.ClearDriveFreeSpace(dir.path());
   EXPECT_EQ(engine.ErrorNumber, 0) << engine.ErrorText;
   // Every fill file's set-aside blocks, once per pattern, right after its end.

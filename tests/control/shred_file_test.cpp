@@ -31,7 +31,7 @@ class ShredFileTest : public ::testing::Test {
   }
 
   bool Delete(const std::string& path, uint32_t passes = 3) {
-    engine.Passes = passes;
+    engine.Settings.Passes = passes;
     engine.RunDeleteFile(path);
     return engine.ErrorNumber == 0;
   }
@@ -108,7 +108,7 @@ TEST_F(ShredFileTest, WritesAndProgressFollowTheRegionOrder) {
     SCOPED_TRACE(c.name);
     TempDir local;
     EngineRig r;
-    r.engine.Passes = static_cast<uint32_t>(c.passes);
+    r.engine.Settings.Passes = static_cast<uint32_t>(c.passes);
     const std::string path = local / "file.bin";
     WriteFile(path, std::string(c.size, 'x'));
 
@@ -129,7 +129,7 @@ TEST_F(ShredFileTest, WritesAndProgressFollowTheRegionOrder) {
 TEST_F(ShredFileTest, FinalZeroPassEndsEachRegionWithZeros) {
   const size_t n = 100000;
   const std::string path = MakeFile("file.bin", n);
-  engine.FinalZeroPass = true;
+  engine.Settings.FinalZeroPass = true;
   ASSERT_TRUE(Delete(path, 2));
   std::vector<WriteCall> expected;
   for (const auto& [offset, length] :
@@ -401,7 +401,7 @@ TEST_F(ShredFileTest, OnlyTheDataOfASparseFileIsWritten) {
       ASSERT_EQ(::ftruncate(again, 16 << 20), 0);
       ::close(again);
     }
-    engine.Plan = plan;
+    engine.Settings.Plan = plan;
     const size_t before = platform->writes().size();
     EXPECT_TRUE(Delete(path, 1)) << engine.ErrorText;
     EXPECT_FALSE(Exists(path));
@@ -477,7 +477,7 @@ TEST_F(ShredFileTest, AFileChangedMeanwhileIsKeptAndReported) {
     EngineRig local;
     local.platform->hookWriteNumber = 1;  // another program, after the first write
     local.platform->hook = [&] { c.meanwhile(path); };
-    local.engine.Passes = 1;
+    local.engine.Settings.Passes = 1;
     local.engine.RunDeleteFile(path);
     EXPECT_EQ(local.engine.ErrorNumber, c.error) << local.engine.ErrorText;
     EXPECT_TRUE(Exists(path));  // under its own name: no rename was made

@@ -52,7 +52,7 @@ TEST_F(TrustTest, ParentSwappedForALinkDuringTheOverwriteLeavesTheOutsideFileAlo
     ASSERT_EQ(::rename((dir / "in").c_str(), (dir / "in.old").c_str()), 0);
     ASSERT_EQ(::symlink((dir / "out").c_str(), (dir / "in").c_str()), 0);
   };
-  engine.Passes = 1;
+  engine.Settings.Passes = 1;
   engine.RunDeleteFile(dir / "in/big");
 
   EXPECT_TRUE(rig.Succeeded()) << engine.ErrorText;
@@ -80,7 +80,7 @@ TEST_F(TrustTest, EntryReplacedBetweenStepsIsLeftAloneAndReported) {
       ASSERT_EQ(::rename(path.c_str(), (dir / "f.moved").c_str()), 0);
       WriteFile(path, "someone else's");
     };
-    fresh.engine.Passes = 1;
+    fresh.engine.Settings.Passes = 1;
     fresh.engine.RunDeleteFile(path);
     EXPECT_EQ(seen, c.occurrence);
     EXPECT_THAT(fresh.Outcomes(), Contains(ErrorOf(ESTALE)));
@@ -99,7 +99,7 @@ TEST_F(TrustTest, FileWithAnotherHardLinkIsKeptInEveryOperation) {
     ASSERT_EQ(::mkdir((d / "tree").c_str(), 0700), 0);
     WriteFile(d / "tree/data.doc", "shared data");
     ASSERT_EQ(::link((d / "tree/data.doc").c_str(), (d / "backup.doc").c_str()), 0);
-    fresh.engine.Passes = 1;
+    fresh.engine.Settings.Passes = 1;
     if (op == Op::File) fresh.engine.RunDeleteFile(d / "tree/data.doc");
     if (op == Op::Tree) fresh.engine.RunDeleteDirectory(d / "tree");
     if (op == Op::Pattern) fresh.engine.RunDeleteFiles(d / "tree", "*.doc", false);
@@ -211,7 +211,7 @@ TEST_F(TrustTest, PatternWalkReportsEveryFolderItCannotReadOrEnter) {
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine walker(std::make_shared<LockedFolders>());
   walker.SinkWindow = target;
-  walker.Passes = 1;
+  walker.Settings.Passes = 1;
   walker.RunDeleteFiles(root, "*.doc", true);
 
   EXPECT_NE(walker.ErrorNumber, 0);
@@ -227,7 +227,7 @@ TEST_F(TrustTest, PatternWalkReportsEveryFolderItCannotReadOrEnter) {
 
 TEST_F(TrustTest, UnopenableFolderOfAPatternWalkFailsItButAMissingOneDoesNot) {
   WriteFile(dir / "file", "x");
-  engine.Passes = 1;
+  engine.Settings.Passes = 1;
   engine.RunDeleteFiles(dir / "file", "*.*", false);  // not a folder
   EXPECT_EQ(engine.ErrorNumber, ENOTDIR);
   EXPECT_THAT(engine.ErrorText, HasSubstr(dir / "file"));
@@ -261,7 +261,7 @@ TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine huge(std::make_shared<WritesNowhere>());
   huge.SinkWindow = target;
-  huge.Passes = 1;
+  huge.Settings.Passes = 1;
   huge.RunDeleteFile(path);
   ASSERT_EQ(huge.ErrorNumber, 0) << huge.ErrorText;
 
@@ -313,7 +313,7 @@ TEST(RaceTest, FolderSwappedOverAndOverNeverMixesTwoFiles) {
     WriteFile(inside_path + "/f", "inside data");
     WriteFile(dir / "out/f", "outside data");
     EngineRig rig;
-    rig.engine.Passes = 1;
+    rig.engine.Settings.Passes = 1;
     rig.engine.RunDeleteFile(dir / "in/f");
     const bool inside_kept = ReadFile(inside_path + "/f") == "inside data";
     const bool outside_kept = ReadFile(dir / "out/f") == "outside data";

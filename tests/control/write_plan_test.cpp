@@ -27,8 +27,8 @@ struct Shredded {
 Shredded Shred(WritePlan plan, uint64_t size, uint32_t passes) {
   TempDir dir;
   EngineRig rig;
-  rig.engine.Passes = passes;
-  rig.engine.Plan = plan;
+  rig.engine.Settings.Passes = passes;
+  rig.engine.Settings.Plan = plan;
   const std::string path = dir / "file.bin";
   WriteFile(path, std::string(size, 'x'));
   rig.engine.RunDeleteFile(path);
@@ -86,8 +86,8 @@ TEST(WritePlanTest, FastProgressCountsOnlyBytesWithAllTheirPatterns) {
   const uint64_t size = 2 * (1 << 20) + 10;
   TempDir dir;
   EngineRig rig;
-  rig.engine.Passes = 1;
-  rig.engine.Plan = WritePlan::Fast;
+  rig.engine.Settings.Passes = 1;
+  rig.engine.Settings.Plan = WritePlan::Fast;
   rig.platform->clockStep = 2000;  // every request is a second after the last report
   const std::string path = dir / "f.bin";
   WriteFile(path, std::string(size, 'x'));
@@ -124,8 +124,8 @@ TEST(WritePlanTest, FastCancelAndFailureLeaveThePartlyOverwrittenFile) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     EngineRig rig;
-    rig.engine.Passes = 3;
-    rig.engine.Plan = WritePlan::Fast;
+    rig.engine.Settings.Passes = 3;
+    rig.engine.Settings.Plan = WritePlan::Fast;
     const uint64_t size = 3 << 20;
     const std::string path = dir / "big.bin";
     WriteFile(path, std::string(size, 'x'));
@@ -177,8 +177,8 @@ TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     EngineRig rig;
-    rig.engine.Passes = 2;
-    rig.engine.Plan = c.plan;
+    rig.engine.Settings.Passes = 2;
+    rig.engine.Settings.Plan = c.plan;
     rig.platform->failUnbufferedError = c.refuse;
     rig.platform->rejectUnbufferedWrites = c.rejectWrites;
     const std::string path = dir / "big.bin";

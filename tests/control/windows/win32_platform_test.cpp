@@ -143,7 +143,7 @@ TEST_F(Win32PlatformTest, ACompressedFileWithoutAMapIsLeftAndSaid) {
   testing::WriteFile(path, std::string(5000, 'c'));
   testing::EngineRig rig;
   rig.platform->storage = StorageInfo{kWinNtfsMagic, true, FILE_ATTRIBUTE_COMPRESSED};
-  rig.engine.Passes = 1;
+  rig.engine.Settings.Passes = 1;
   rig.engine.RunDeleteFile(path);
   EXPECT_EQ(rig.Outcomes(), (std::vector<std::string>{"Error 13", "FileDeleted " + path}));
   EXPECT_EQ(testing::ReadFile(path), std::string(5000, 'c'));
