@@ -54,7 +54,7 @@ ControlCore::~ControlCore() {
 
 void ControlCore::Shutdown() {
   destroying_ = true;  // no event from here on
-  engine_.CancelFlag.store(true);
+  engine_.State().Cancel();
   if (auto sink = CurrentSink()) sink->Close();  // releases a worker waiting on the host
 }
 
@@ -115,7 +115,7 @@ bool ControlCore::DeleteFiles(const std::string& sDirectory, const std::string& 
 }
 
 void ControlCore::CancelCurrentOperation() {
-  engine_.CancelFlag.store(true);
+  engine_.State().Cancel();
 }
 
 void ControlCore::AboutBox() {
@@ -128,7 +128,7 @@ bool ControlCore::Start(Operation operation, std::string argument, int32_t passe
   if (running_.load() || destroying_) return false;
   // A cancel asked for before this point belonged to no operation; one asked
   // for from here on ends this one.
-  engine_.CancelFlag.store(false);
+  engine_.State().ClearCancel();
 
   // A negative count would be an endless overwrite as an unsigned number.
   if (passes < 0) {
@@ -160,8 +160,7 @@ void ControlCore::PrepareEngine(uint32_t passes) {
                                    .FinalZeroPass = final_zero_,
                                    .MakeWritable = make_writable_,
                                    .FilesInFlight = files_in_flight_};
-  engine_.ErrorNumber = 0;
-  engine_.ErrorText.clear();
+  engine_.State().ClearError();
   // A delivery holds the core, so a handler may destroy the control.
   auto sink = CEventSink::Create(
       host_,
@@ -175,7 +174,7 @@ void ControlCore::PrepareEngine(uint32_t passes) {
         }
         wait_cv_.notify_all();
       });
-  engine_.SinkWindow = sink;
+  engine_.State().SetTarget(sink);
   {
     MutexLock lock(sink_mutex_);
     sink_ = std::move(sink);
@@ -205,7 +204,7 @@ bool ControlCore::StartWorker(ShredThreadParams params) {
     });
   } catch (const std::system_error& e) {
     running_.store(false);
-    engine_.SinkWindow.reset();
+    engine_.State().SetTarget(nullptr);
     std::shared_ptr<CEventSink> unused;
     {
       MutexLock lock(sink_mutex_);
@@ -247,15 +246,15 @@ int16_t ControlCore::WorkerMain(const ShredThreadParams& params) {
     engine_.ReportSystemError(err::kInternal);
   }
   if (params.operation == Operation::ClearFreeSpace) held_back_.store(engine_.HeldBackBytes);
-  PublishLastError(engine_.ErrorNumber, engine_.ErrorText);
-  engine_.SinkWindow.reset();
+  PublishLastError(engine_.State().ErrorNumber(), engine_.State().ErrorText());
+  engine_.State().SetTarget(nullptr);
   std::shared_ptr<CEventSink> sink;
   {
     MutexLock lock(sink_mutex_);
     sink.swap(sink_);
   }
   if (sink) sink->Close();  // queued progress goes with it
-  return engine_.ErrorNumber == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  return engine_.State().ErrorNumber() == 0 ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 void ControlCore::RunOperation(const ShredThreadParams& params) {

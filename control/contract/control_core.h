@@ -129,7 +129,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   int32_t last_error_number_ PW_GUARDED_BY(last_error_mutex_) = 0;
   std::string last_error_text_ PW_GUARDED_BY(last_error_mutex_);
 
-  // The running operation's sink; the engine's SinkWindow points to it too.
+  // The running operation's sink; the engine's operation notifies it too.
   mutable Mutex sink_mutex_;
   std::shared_ptr<CEventSink> sink_ PW_GUARDED_BY(sink_mutex_);
 

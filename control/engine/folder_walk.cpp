@@ -114,7 +114,7 @@ constexpr const char* kOtherMountFolderText =
 
 void CShredEngine::RunDeleteDirectory(const std::string& folder) {
   Settings.IncludeSubfolders = true;
-  ErrorNumber = 0;
+  state_.ClearError();
   Settings.NameEntries = true;
   const std::string full = FullPath(folder);
   std::optional<int> ended;
@@ -205,7 +205,7 @@ void CShredEngine::RemoveOperandLink(int above, const std::string& base, const s
 void CShredEngine::RunDeleteFiles(const std::string& folder, const std::string& pattern,
                                   bool include) {
   Settings.IncludeSubfolders = include;
-  ErrorNumber = 0;
+  state_.ClearError();
   Settings.NameEntries = true;
   const std::string full = FullPath(folder);
   // The folder is found in its parent (the way there resolved once, links

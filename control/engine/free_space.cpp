@@ -208,7 +208,7 @@ class FreeSpaceFill {
 
 void CShredEngine::ClearDriveFreeSpace(const std::string& driveText) {
   ReportProgress = false;  // fill-file overwrites raise no file progress
-  ErrorNumber = 0;
+  state_.ClearError();
   Settings.NameEntries = true;
   HeldBackBytes = 0;
 

@@ -24,21 +24,18 @@ constexpr uint64_t kDirectAlignment = PatternBuffers::kAlignment;
 
 }  // namespace
 
-CShredEngine::CShredEngine(std::shared_ptr<Platform> platform) : platform_(std::move(platform)) {}
+CShredEngine::CShredEngine(std::shared_ptr<Platform> platform)
+    : platform_(std::move(platform)), state_(own_state_) {}
 
-CShredEngine::CShredEngine(CShredEngine& walk) : platform_(walk.platform_), walk_(&walk) {
-  Settings = walk.Settings;
-  SinkWindow = walk.SinkWindow;
-}
+CShredEngine::CShredEngine(CShredEngine& walk)
+    : Settings(walk.Settings), platform_(walk.platform_), state_(walk.state_) {}
 
 int32_t CShredEngine::CurrentError() const {
-  const CShredEngine& owner = walk_ != nullptr ? *walk_ : *this;
-  std::lock_guard lock(owner.error_mutex_);
-  return owner.ErrorNumber;
+  return state_.ErrorNumber();
 }
 
 void CShredEngine::Raise(Notification n) {
-  if (SinkWindow) SinkWindow->Raise(std::move(n));
+  state_.Raise(std::move(n));
 }
 
 void CShredEngine::RaiseProgress(uint64_t done, int32_t pass) {
@@ -58,12 +55,7 @@ void CShredEngine::ReportSystemError(int code) {
 
 void CShredEngine::ReportError(int code, std::string text) {
   // A file worker's error is the walk's: the operation's result and last error.
-  CShredEngine& owner = walk_ != nullptr ? *walk_ : *this;
-  {
-    std::lock_guard lock(owner.error_mutex_);
-    owner.ErrorNumber = code;
-    owner.ErrorText = text;
-  }
+  state_.SetError(code, text);
   Raise({Notification::Kind::Error, code, 0, 0, 0, std::move(text)});
 }
 
@@ -82,7 +74,7 @@ void CShredEngine::ReportForeign(int foreign, const std::string& path) {
 }
 
 void CShredEngine::RunDeleteFile(const std::string& name) {
-  ErrorNumber = 0;
+  state_.ClearError();
   Settings.NameEntries = false;
   // The name is taken as given: no wildcard expansion. A name ending in a slash
   // names a folder, never a file; through a symbolic link it names the link's

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/notification.h"
+#include "engine/operation_state.h"
 #include "platform/platform.h"
 #include "purgewell/purgewell_export.h"
 #include "purgewell/write_plan.h"
@@ -101,8 +102,8 @@ class CShredEngine {
  public:
   explicit CShredEngine(std::shared_ptr<Platform> platform);
   // An engine for one of a walk's file workers: it takes the settings of `walk`
-  // (passes, plan, naming), obeys its cancel and reports through it, so errors
-  // land in the walk's ErrorNumber and ErrorText; its per-file state is its own.
+  // and shares its operation (cancel, error, notifications); its per-file
+  // state is its own.
   explicit CShredEngine(CShredEngine& walk);
   CShredEngine(const CShredEngine&) = delete;
   CShredEngine& operator=(const CShredEngine&) = delete;
@@ -142,8 +143,11 @@ class CShredEngine {
   void ShredFoundFile(const EntryInfo& info, int folder, const std::string& name,
                       const std::string& path, uint64_t folderMount, ScrambleLocks& names);
 
-  // Whether the operation was asked to stop (this engine's or its walk's flag).
-  bool Cancelled() const { return (walk_ != nullptr ? walk_->CancelFlag : CancelFlag).load(); }
+  // The operation this engine works for: its own, or its walk's.
+  OperationState& State() { return state_; }
+  const OperationState& State() const { return state_; }
+  // Whether the operation was asked to stop.
+  bool Cancelled() const { return state_.Cancelled(); }
   // The operation's error number so far; safe while file workers run.
   int32_t CurrentError() const;
 
@@ -191,8 +195,6 @@ class CShredEngine {
   // What the running (or last) operation was asked to do. The host's thread
   // writes it before the worker starts; each file worker copies it whole.
   ShredSettings Settings;
-  // The host's thread writes ErrorNumber, ErrorText and SinkWindow only before
-  // the worker starts.
   std::string CurrentFileName;
   // What became of the entry being shredded (each file worker keeps its own).
   struct FileTrack {
@@ -207,12 +209,8 @@ class CShredEngine {
   uint64_t ProgressTotal = 0;
   uint64_t ProgressDone = 0;
   bool ReportProgress = false;
-  std::atomic<bool> CancelFlag{false};
   // Bytes the file system still held back when the last free-space fill ended.
   uint64_t HeldBackBytes = 0;
-  int32_t ErrorNumber = 0;
-  std::string ErrorText;
-  std::shared_ptr<NotificationTarget> SinkWindow;  // null: notifications are dropped
 
  private:
   friend class FreeSpaceFill;  // one fill of a drive's free space
@@ -295,14 +293,13 @@ class CShredEngine {
   int OverwriteBody(WriteCursor& cursor, uint64_t total, uint64_t regionSize);
 
   std::shared_ptr<Platform> platform_;
-  // The walk this engine works for (file workers), or null.
-  CShredEngine* const walk_ = nullptr;
+  // The operation of a walk's engine, unused by a file worker's.
+  OperationState own_state_;
+  OperationState& state_;
   // The scrambled-name locks of the current file's folder, or null (alone).
   ScrambleLocks* names_ = nullptr;
   // Whether the current file's descriptor writes past the page cache.
   bool unbuffered_ = false;
-  // Guards ErrorNumber and ErrorText while file workers report.
-  mutable std::mutex error_mutex_;
   // The file workers of the running walk, or null (one file at a time).
   FileWorkers* workers_ = nullptr;
   // The levels of the running walk, outermost first, and how many walked

@@ -139,9 +139,9 @@ TEST_F(ClusterPathTest, AVolumeThatCannotBeWrittenIsSaid) {
 
     EXPECT_THAT(r.Outcomes(),
                 ElementsAre("Error " + std::to_string(c.reported), "FileDeleted " + file));
-    EXPECT_EQ(r.engine.ErrorNumber, c.reported);
-    EXPECT_THAT(r.engine.ErrorText, StartsWith(NotInPlaceText(InPlace::ClusterMapped)));
-    EXPECT_THAT(r.engine.ErrorText, HasSubstr(SystemErrorPhrase(c.reported)));
+    EXPECT_EQ(r.engine.State().ErrorNumber(), c.reported);
+    EXPECT_THAT(r.engine.State().ErrorText(), StartsWith(NotInPlaceText(InPlace::ClusterMapped)));
+    EXPECT_THAT(r.engine.State().ErrorText(), HasSubstr(SystemErrorPhrase(c.reported)));
     EXPECT_FALSE(Exists(file));
     // Overwritten through the file: the last byte first, then the rest.
     std::vector<WriteCall> writes = r.platform->writes();
@@ -216,7 +216,7 @@ TEST_F(ClusterPathTest, WhatStopsTheClusterPathLeavesTheFile) {
 TEST_F(ClusterPathTest, ACancelLeavesTheFile) {
   Map({{4096, 4096}, {12288, 4096}});
   rig.platform->hookWriteNumber = 1;
-  rig.platform->hook = [this] { rig.engine.CancelFlag = true; };
+  rig.platform->hook = [this] { rig.engine.State().Cancel(); };
   rig.engine.RunDeleteFile(path);
   EXPECT_THAT(rig.Outcomes(),
               ElementsAre("Error " + std::to_string(err::kCancelled), "FileDeleted " + path));

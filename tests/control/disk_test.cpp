@@ -535,8 +535,8 @@ TEST(DiskTest, AppendsAndLinksDuringAShredAreNeverDestroyedSilently) {
       ASSERT_FALSE(rig.target->raw.empty());
       const Notification& last = rig.target->raw.back();
       ASSERT_EQ(last.kind, Notification::Kind::FileDeleted);
-      EXPECT_EQ(static_cast<Fate>(last.n1), c.fate) << rig.engine.ErrorText;
-      EXPECT_NE(rig.engine.ErrorNumber, 0);
+      EXPECT_EQ(static_cast<Fate>(last.n1), c.fate) << rig.engine.State().ErrorText();
+      EXPECT_NE(rig.engine.State().ErrorNumber(), 0);
       EXPECT_EQ(Exists(other_name), c.link);  // a name made stays
       (void)::unlink(path.c_str());           // what was kept goes the ordinary way
       (void)::unlink(other_name.c_str());

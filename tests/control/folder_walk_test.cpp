@@ -162,10 +162,10 @@ TEST_F(FolderWalkTest, CancellationEndsTheWalkAndTouchesNothingMore) {
     WriteFile(tree + "/s/empty.bin", "");
     ASSERT_EQ(::symlink("full.bin", (tree + "/s/link").c_str()), 0);
     WriteFile(tree + "/first.bin", "1");  // the first file shredded sets the flag
-    rig.engine.CancelFlag = false;
+    rig.engine.State().ClearCancel();
     rig.target->events.clear();
     rig.target->raw.clear();
-    rig.target->onRaise = [&](const Event&) { rig.engine.CancelFlag = true; };
+    rig.target->onRaise = [&](const Event&) { rig.engine.State().Cancel(); };
     const size_t calls_before = rig.platform->calls().size();
 
     if (whole) {
@@ -249,7 +249,7 @@ TEST_F(FolderWalkTest, MakeWritableChangesEachReadOnlyEntryOnlyWhenReached) {
       EngineRig r;
       r.engine.Settings.Passes = 1;
       r.engine.Settings.MakeWritable = true;
-      if (cancel) r.target->onRaise = [&](const Event&) { r.engine.CancelFlag = true; };
+      if (cancel) r.target->onRaise = [&](const Event&) { r.engine.State().Cancel(); };
       r.engine.RunDeleteDirectory(tree);
       return r.Succeeded() == !cancel ? 0 : 1;
     });
@@ -417,10 +417,10 @@ TEST_F(FolderWalkTest, ALinkNamedAsTheOperandIsRemovedAndItsTargetIsUntouched) {
     EXPECT_EQ(ReadFile(data + "/docs/a.doc"), "a");
     EXPECT_EQ(Exists(here / "Documents"), !c.linkGoes);
     if (c.linkGoes) {
-      EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+      EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
       EXPECT_THAT(rig.Outcomes(), ElementsAre("FileDeleted " + here / "Documents"));
     } else {
-      EXPECT_EQ(rig.engine.ErrorNumber, ENOTDIR);
+      EXPECT_EQ(rig.engine.State().ErrorNumber(), ENOTDIR);
       EXPECT_THAT(rig.Outcomes(),
                   ::testing::Not(::testing::Contains(::testing::StartsWith("FileDeleted"))));
     }
@@ -435,10 +435,10 @@ TEST_F(FolderWalkTest, ALinkOnTheWayToTheOperandIsFollowed) {
   WriteFile(data + "/docs/b.txt", "b");
   ASSERT_EQ(::symlink(data.c_str(), (dir / "Data").c_str()), 0);
   DeleteFiles(dir / "Data/docs", "*.doc", false);
-  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
   EXPECT_FALSE(Exists(data + "/docs/a.doc"));
   DeleteDirectory(dir / "Data/docs");
-  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
   EXPECT_FALSE(Exists(data + "/docs"));
   EXPECT_TRUE(Exists(dir / "Data"));
 }

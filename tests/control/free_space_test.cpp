@@ -138,7 +138,7 @@ TEST_F(FreeSpaceTest, QuotaBelowTheFreeSpaceWritesNothing) {
   EXPECT_EQ(rig.target->events[1].args[1].text,
             "Your disk quota prevents you from cleaning free space on this drive.");
   EXPECT_FALSE(rig.platform->Called("create"));
-  EXPECT_EQ(rig.engine.ErrorNumber, err::kQuota);
+  EXPECT_EQ(rig.engine.State().ErrorNumber(), err::kQuota);
 }
 
 TEST_F(FreeSpaceTest, QuotaThatCoversTheFreeSpaceIsNoObstacle) {
@@ -150,7 +150,7 @@ TEST_F(FreeSpaceTest, QuotaThatCoversTheFreeSpaceIsNoObstacle) {
 TEST_F(FreeSpaceTest, CancellationClosesTheFilesAndEndsWithTheFigures) {
   Pretend(10000000, 10000000);
   rig.target->onRaise = [&](const Event& e) {
-    if (e.name == "OnFreeSpaceWipeProgress" && e.args[1].number >= 10) rig.engine.CancelFlag = true;
+    if (e.name == "OnFreeSpaceWipeProgress" && e.args[1].number >= 10) rig.engine.State().Cancel();
   };
   Wipe(dir.path());
 
@@ -215,8 +215,8 @@ TEST_F(FreeSpaceHonestyTest, WriteErrorsOtherThanNoRoomFailTheWipe) {
     fresh.platform->failWriteError = error;
     fresh.engine.Settings.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(dir.path());
-    EXPECT_EQ(fresh.engine.ErrorNumber, error);
-    EXPECT_THAT(fresh.engine.ErrorText, ::testing::HasSubstr(dir / "PGWTEMP"));
+    EXPECT_EQ(fresh.engine.State().ErrorNumber(), error);
+    EXPECT_THAT(fresh.engine.State().ErrorText(), ::testing::HasSubstr(dir / "PGWTEMP"));
     EXPECT_EQ(fresh.Events().back().rfind("FreeSpace", 0), 0u);
     EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());
   }
@@ -232,7 +232,7 @@ TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
     fresh.platform->capacity = 1000000;
     fresh.engine.Settings.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(d.path());
-    EXPECT_EQ(fresh.engine.ErrorNumber, err::kExists);
+    EXPECT_EQ(fresh.engine.State().ErrorNumber(), err::kExists);
     EXPECT_EQ(ReadFile(d / leftover), "left from before");
   }
 }
@@ -243,7 +243,7 @@ TEST_F(FreeSpaceHonestyTest, SmallFilesTakeTheLastClusters) {
   rig.platform->capacity = 1000000;
   rig.engine.Settings.Passes = 1;
   rig.engine.ClearDriveFreeSpace(dir.path());
-  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
   EXPECT_TRUE(rig.platform->Called("create " + (dir / "PGWTEMP2")));
   EXPECT_THAT(ListNames(dir.path()), ::testing::IsEmpty());  // no fill file ever had a name left
 }
@@ -264,7 +264,7 @@ TEST_F(FreeSpaceHonestyTest, RoomFreedDuringTheLastStretchIsTakenAtPace) {
   };
   rig.engine.Settings.Passes = 1;
   rig.engine.ClearDriveFreeSpace(dir.path());
-  EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+  EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
   EXPECT_TRUE(freed);
   // The 3 MB went in whole clusters; pieces under a cluster only for the last bytes.
   EXPECT_LT(small_writes, 10000u);
@@ -312,10 +312,10 @@ TEST(FreeSpacePreallocationTest, BlocksSetAsideBeyondAFillFilesEndAreOverwritten
   auto platform = std::make_shared<PreallocatingPlatform>(recording);
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine engine(platform);
-  engine.SinkWindow = target;
+  engine.State().SetTarget(target);
   engine.Settings.Passes = 1;
   engine.ClearDriveFreeSpace(dir.path());
-  EXPECT_EQ(engine.ErrorNumber, 0) << engine.ErrorText;
+  EXPECT_EQ(engine.State().ErrorNumber(), 0) << engine.State().ErrorText();
   // Every fill file's set-aside blocks, once per pattern, right after its end.
   ASSERT_FALSE(platform->beyond.empty());
   for (const auto& write : platform->beyond) EXPECT_EQ(write.second, PreallocatingPlatform::kExtra);

@@ -33,7 +33,7 @@ class ShredFileTest : public ::testing::Test {
   bool Delete(const std::string& path, uint32_t passes = 3) {
     engine.Settings.Passes = passes;
     engine.RunDeleteFile(path);
-    return engine.ErrorNumber == 0;
+    return engine.State().ErrorNumber() == 0;
   }
   std::vector<std::string> Events() const { return rig.Events(); }
 
@@ -196,7 +196,7 @@ TEST_F(ShredFileTest, FailedDeleteRenamesTheFileBack) {
   EXPECT_THAT(ListNames(dir.path()), ElementsAre("report.doc"));
   EXPECT_EQ(ReadFile(path).size(), 100u);
   EXPECT_NE(ReadFile(path), std::string(100, 'x'));  // overwritten before the delete failed
-  EXPECT_EQ(engine.ErrorNumber, EBUSY);
+  EXPECT_EQ(engine.State().ErrorNumber(), EBUSY);
 }
 
 TEST(DeleteFileTest, MissingOrEmptyNameReportsOnlyNotFound) {
@@ -245,7 +245,7 @@ TEST_F(ShredFileTest, WriteFailingMidwayLeavesThePartlyOverwrittenFile) {
   EXPECT_NE(content.substr(0, 65536), std::string(65536, 'x'));
   EXPECT_EQ(content.substr(70000, 1000), std::string(1000, 'x'));
   EXPECT_TRUE(platform->renames().empty());
-  EXPECT_EQ(engine.ErrorNumber, ENOSPC);
+  EXPECT_EQ(engine.State().ErrorNumber(), ENOSPC);
 }
 
 TEST_F(ShredFileTest, FailedCloseKeepsTheFile) {
@@ -362,7 +362,7 @@ TEST_F(ShredFileTest, ReadOnlyIsReadOnlyForRootToo) {
     EXPECT_EQ(Delete(path, 1), c.shredded);
     EXPECT_EQ(Exists(path), !c.shredded);
     if (!c.shredded) {
-      EXPECT_EQ(engine.ErrorNumber, EACCES);
+      EXPECT_EQ(engine.State().ErrorNumber(), EACCES);
       EXPECT_FALSE(platform->Called("open " + path));  // never opened for writing
       ::chmod(path.c_str(), 0600);
       EXPECT_EQ(ReadFile(path), std::string(10, 'x'));
@@ -403,7 +403,7 @@ TEST_F(ShredFileTest, OnlyTheDataOfASparseFileIsWritten) {
     }
     engine.Settings.Plan = plan;
     const size_t before = platform->writes().size();
-    EXPECT_TRUE(Delete(path, 1)) << engine.ErrorText;
+    EXPECT_TRUE(Delete(path, 1)) << engine.State().ErrorText();
     EXPECT_FALSE(Exists(path));
     const std::vector<WriteCall> writes = platform->writes();
     uint64_t bytes = 0;
@@ -433,16 +433,17 @@ TEST_F(ShredFileTest, DeletedUnderItsOwnNameOnlyWhenItIsGone) {
     const std::string path = MakeFile("named" + std::to_string(c.unlinkError), 10);
     platform->failRenameError = EPERM;
     platform->failUnlinkError = c.unlinkError;
-    engine.ErrorText.clear();
+    engine.State().ClearError();
     EXPECT_FALSE(Delete(path, 1));
     platform->failRenameError = 0;
     platform->failUnlinkError = 0;
     EXPECT_EQ(Exists(path), !c.gone);
-    const bool said = engine.ErrorText.find(kNoScrambleText) != std::string::npos;
-    EXPECT_EQ(said, c.gone) << engine.ErrorText;
-    EXPECT_EQ(engine.ErrorNumber, c.gone ? EPERM : EACCES);
+    const bool said = engine.State().ErrorText().find(kNoScrambleText) != std::string::npos;
+    EXPECT_EQ(said, c.gone) << engine.State().ErrorText();
+    EXPECT_EQ(engine.State().ErrorNumber(), c.gone ? EPERM : EACCES);
     if (!c.gone) {  // overwritten, and the message says so beside the reason
-      EXPECT_NE(engine.ErrorText.find(kOverwrittenKeptText), std::string::npos) << engine.ErrorText;
+      EXPECT_NE(engine.State().ErrorText().find(kOverwrittenKeptText), std::string::npos)
+          << engine.State().ErrorText();
     }
   }
 }
@@ -479,7 +480,7 @@ TEST_F(ShredFileTest, AFileChangedMeanwhileIsKeptAndReported) {
     local.platform->hook = [&] { c.meanwhile(path); };
     local.engine.Settings.Passes = 1;
     local.engine.RunDeleteFile(path);
-    EXPECT_EQ(local.engine.ErrorNumber, c.error) << local.engine.ErrorText;
+    EXPECT_EQ(local.engine.State().ErrorNumber(), c.error) << local.engine.State().ErrorText();
     EXPECT_TRUE(Exists(path));  // under its own name: no rename was made
     EXPECT_FALSE(local.platform->Called("rename"));
   }

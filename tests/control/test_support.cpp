@@ -429,7 +429,7 @@ EngineRig::EngineRig()
     : platform(std::make_shared<RecordingPlatform>()),
       target(std::make_shared<RecordingTarget>()),
       engine(platform) {
-  engine.SinkWindow = target;
+  engine.State().SetTarget(target);
 }
 
 std::vector<std::string> EngineRig::Outcomes() const {

@@ -235,7 +235,7 @@ struct EngineRig {
   std::vector<std::string> Events() const { return target->Summary(); }
   // The summaries without file progress.
   std::vector<std::string> Outcomes() const;
-  bool Succeeded() const { return engine.ErrorNumber == 0; }
+  bool Succeeded() const { return engine.State().ErrorNumber() == 0; }
 };
 
 // A host: a plain executor on this thread, a control on it, and an advised log.

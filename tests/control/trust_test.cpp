@@ -55,7 +55,7 @@ TEST_F(TrustTest, ParentSwappedForALinkDuringTheOverwriteLeavesTheOutsideFileAlo
   engine.Settings.Passes = 1;
   engine.RunDeleteFile(dir / "in/big");
 
-  EXPECT_TRUE(rig.Succeeded()) << engine.ErrorText;
+  EXPECT_TRUE(rig.Succeeded()) << engine.State().ErrorText();
   EXPECT_EQ(ReadFile(dir / "out/big"), "outside data");
   EXPECT_THAT(ListNames(dir / "out"), ::testing::ElementsAre("big"));
   EXPECT_THAT(ListNames(dir / "in.old"), ::testing::IsEmpty());  // the file found is gone
@@ -103,7 +103,7 @@ TEST_F(TrustTest, FileWithAnotherHardLinkIsKeptInEveryOperation) {
     if (op == Op::File) fresh.engine.RunDeleteFile(d / "tree/data.doc");
     if (op == Op::Tree) fresh.engine.RunDeleteDirectory(d / "tree");
     if (op == Op::Pattern) fresh.engine.RunDeleteFiles(d / "tree", "*.doc", false);
-    EXPECT_EQ(fresh.engine.ErrorNumber, op == Op::Tree ? ENOTEMPTY : EMLINK);
+    EXPECT_EQ(fresh.engine.State().ErrorNumber(), op == Op::Tree ? ENOTEMPTY : EMLINK);
     EXPECT_THAT(fresh.Outcomes(), Contains(ErrorOf(EMLINK)));
     EXPECT_EQ(ReadFile(d / "tree/data.doc"), "shared data");
     EXPECT_EQ(ReadFile(d / "backup.doc"), "shared data");
@@ -210,11 +210,11 @@ TEST_F(TrustTest, PatternWalkReportsEveryFolderItCannotReadOrEnter) {
   }
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine walker(std::make_shared<LockedFolders>());
-  walker.SinkWindow = target;
+  walker.State().SetTarget(target);
   walker.Settings.Passes = 1;
   walker.RunDeleteFiles(root, "*.doc", true);
 
-  EXPECT_NE(walker.ErrorNumber, 0);
+  EXPECT_NE(walker.State().ErrorNumber(), 0);
   std::vector<std::string> errors;
   for (const Event& e : target->events) {
     if (e.name == "OnError") errors.push_back(e.args[1].text);
@@ -229,8 +229,8 @@ TEST_F(TrustTest, UnopenableFolderOfAPatternWalkFailsItButAMissingOneDoesNot) {
   WriteFile(dir / "file", "x");
   engine.Settings.Passes = 1;
   engine.RunDeleteFiles(dir / "file", "*.*", false);  // not a folder
-  EXPECT_EQ(engine.ErrorNumber, ENOTDIR);
-  EXPECT_THAT(engine.ErrorText, HasSubstr(dir / "file"));
+  EXPECT_EQ(engine.State().ErrorNumber(), ENOTDIR);
+  EXPECT_THAT(engine.State().ErrorText(), HasSubstr(dir / "file"));
 }
 
 // Figures of a file past 4 GiB stay exact: a sparse file whose writes go nowhere.
@@ -260,10 +260,10 @@ TEST_F(TrustTest, FiguresOfAFiveGibibyteFileStayExact) {
   }
   auto target = std::make_shared<RecordingTarget>();
   CShredEngine huge(std::make_shared<WritesNowhere>());
-  huge.SinkWindow = target;
+  huge.State().SetTarget(target);
   huge.Settings.Passes = 1;
   huge.RunDeleteFile(path);
-  ASSERT_EQ(huge.ErrorNumber, 0) << huge.ErrorText;
+  ASSERT_EQ(huge.State().ErrorNumber(), 0) << huge.State().ErrorText();
 
   uint64_t previous = 0;
   const Notification* last = nullptr;

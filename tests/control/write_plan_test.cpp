@@ -133,12 +133,12 @@ TEST(WritePlanTest, FastCancelAndFailureLeaveThePartlyOverwrittenFile) {
     // first region's 9).
     if (c.cancel) {
       rig.platform->hookWriteNumber = 19;
-      rig.platform->hook = [&rig] { rig.engine.CancelFlag.store(true); };
+      rig.platform->hook = [&rig] { rig.engine.State().Cancel(); };
     } else {
       rig.platform->failWriteNumber = 19;
     }
     rig.engine.RunDeleteFile(path);
-    EXPECT_EQ(rig.engine.ErrorNumber, c.cancel ? err::kCancelled : EIO);
+    EXPECT_EQ(rig.engine.State().ErrorNumber(), c.cancel ? err::kCancelled : EIO);
     const std::string content = ReadFile(path);
     ASSERT_EQ(content.size(), size);
     EXPECT_NE(content.substr(0, 1 << 20), std::string(1 << 20, 'x'));
@@ -184,7 +184,7 @@ TEST(WritePlanTest, LargeFilesBodiesBypassThePageCacheWhereAllowed) {
     const std::string path = dir / "big.bin";
     WriteFile(path, std::string(c.size, 'x'));
     rig.engine.RunDeleteFile(path);
-    EXPECT_TRUE(rig.Succeeded()) << rig.engine.ErrorText;
+    EXPECT_TRUE(rig.Succeeded()) << rig.engine.State().ErrorText();
     EXPECT_FALSE(Exists(path));
     const std::vector<WriteCall> writes = rig.platform->writes();
     EXPECT_EQ(CheckPatternInvariant(writes, c.size, 2), "");
