@@ -43,9 +43,7 @@ bool Coerce(const Variant& in, ArgType type, Variant& out) {
 }  // namespace
 
 ControlCore::ControlCore(std::shared_ptr<HostExecutor> host, std::shared_ptr<Platform> platform)
-    : host_(std::move(host)), engine_(std::move(platform)) {}
-
-std::atomic<bool> ControlCore::failNextThreadStart{false};
+    : host_(std::move(host)), platform_(platform), engine_(std::move(platform)) {}
 
 ControlCore::~ControlCore() {
   Shutdown();
@@ -189,10 +187,7 @@ bool ControlCore::StartWorker(ShredThreadParams params) {
   // Busy from here; the mark goes again if no worker comes to clear it.
   running_.store(true);
   try {
-    if (failNextThreadStart.exchange(false)) {
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    worker_ = std::thread([this, params = std::move(params)] {
+    worker_ = platform_->StartThread([this, params = std::move(params)] {
       const int16_t result = WorkerMain(params);
       if (!params.asynchronous) result_ = result;
       running_.store(false);

@@ -54,9 +54,6 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   void SetFilesInFlight(uint32_t count) { files_in_flight_ = count == 0 ? 1 : count; }
   uint32_t FilesInFlight() const { return files_in_flight_; }
 
-  // Tests: the next worker thread fails to start.
-  static std::atomic<bool> failNextThreadStart;
-
   // The dispatch layer: calls member `dispid` with `args` in declaration order.
   // Returns S_OK, DISP_E_MEMBERNOTFOUND for an unknown member or a kind it does not
   // have, CTL_E_SETNOTSUPPORTED for writing a read-only property (nothing changes),
@@ -120,6 +117,7 @@ class ControlCore : public std::enable_shared_from_this<ControlCore> {
   void PublishLastError(int32_t number, std::string text);
 
   const std::shared_ptr<HostExecutor> host_;
+  const std::shared_ptr<Platform> platform_;  // the engine's, which also starts the worker
   CShredEngine engine_;
   bool asynchronous_ = false;
   bool modified_ = false;

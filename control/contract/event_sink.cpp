@@ -1,43 +1,34 @@
 #include "contract/event_sink.h"
 
-#include <atomic>
-
 namespace purgewell {
-namespace {
-
-// Shared by every control of the process.
-std::atomic<int32_t> g_postedProgressCount{0};
-
-constexpr int32_t kPostedBeforeSend = 25;
-
-// Decides, atomically, whether this progress notification is sent (true) or posted.
-bool TakeProgressSendTurn() {
-  int32_t count = g_postedProgressCount.load();
-  for (;;) {
-    const bool send = count > kPostedBeforeSend;
-    if (g_postedProgressCount.compare_exchange_weak(count, send ? 0 : count + 1)) return send;
-  }
-}
-
-}  // namespace
 
 NotificationTarget::~NotificationTarget() = default;
 
-int32_t PostedProgressCount() {
-  return g_postedProgressCount.load();
+ProgressRhythm& ProgressRhythm::Process() {
+  static ProgressRhythm shared;
+  return shared;
 }
-void ResetPostedProgressCount() {
-  g_postedProgressCount.store(0);
+
+bool ProgressRhythm::TakeSendTurn() {
+  constexpr int32_t kPostedBeforeSend = 25;
+  int32_t count = posted_.load();
+  for (;;) {
+    const bool send = count > kPostedBeforeSend;
+    if (posted_.compare_exchange_weak(count, send ? 0 : count + 1)) return send;
+  }
 }
 
 CEventSink::CEventSink(std::shared_ptr<HostExecutor> host, Deliver deliver,
-                       std::function<void()> wake)
-    : host_(std::move(host)), deliver_(std::move(deliver)), wake_(std::move(wake)) {}
+                       std::function<void()> wake, ProgressRhythm& rhythm)
+    : host_(std::move(host)),
+      deliver_(std::move(deliver)),
+      wake_(std::move(wake)),
+      rhythm_(rhythm) {}
 
 std::shared_ptr<CEventSink> CEventSink::Create(std::shared_ptr<HostExecutor> host, Deliver deliver,
-                                               std::function<void()> wake) {
+                                               std::function<void()> wake, ProgressRhythm& rhythm) {
   return std::shared_ptr<CEventSink>(
-      new CEventSink(std::move(host), std::move(deliver), std::move(wake)));
+      new CEventSink(std::move(host), std::move(deliver), std::move(wake), rhythm));
 }
 
 bool CEventSink::MarkDrainScheduled() {
@@ -61,7 +52,7 @@ void CEventSink::Raise(Notification n) {
     MutexLock lock(mutex_);
     if (closed_) return;  // a dropped notification does not count
   }
-  if (TakeProgressSendTurn()) {
+  if (rhythm_.TakeSendTurn()) {
     Send(std::move(n));
     return;
   }

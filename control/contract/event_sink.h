@@ -9,6 +9,7 @@
 // When the host's thread drains, sent notifications go before posted ones.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,21 @@
 
 namespace purgewell {
 
+// Counts the progress notifications posted since the last one that was sent,
+// and says which one is sent next: the one after 26 posted. Every sink of the
+// process shares Process(); a test gives its sinks a rhythm of their own.
+class ProgressRhythm {
+ public:
+  static ProgressRhythm& Process();
+  // Atomically: true (and the count starts again) when this one is to be sent,
+  // else false and it counts as posted.
+  bool TakeSendTurn();
+  int32_t Posted() const { return posted_.load(); }
+
+ private:
+  std::atomic<int32_t> posted_{0};
+};
+
 class CEventSink final : public NotificationTarget,
                          public std::enable_shared_from_this<CEventSink> {
  public:
@@ -33,7 +49,8 @@ class CEventSink final : public NotificationTarget,
   // `wake` runs on the worker whenever a sent notification starts waiting, so a
   // host that is waiting for the operation can pump at once.
   static std::shared_ptr<CEventSink> Create(std::shared_ptr<HostExecutor> host, Deliver deliver,
-                                            std::function<void()> wake);
+                                            std::function<void()> wake,
+                                            ProgressRhythm& rhythm = ProgressRhythm::Process());
 
   // Worker thread. Hands `n` to the host by the delivery rules; dropped when the
   // sink is closed. Returns once a sent notification is handled or the sink closes.
@@ -60,7 +77,8 @@ class CEventSink final : public NotificationTarget,
     std::condition_variable_any done;
   };
 
-  CEventSink(std::shared_ptr<HostExecutor> host, Deliver deliver, std::function<void()> wake);
+  CEventSink(std::shared_ptr<HostExecutor> host, Deliver deliver, std::function<void()> wake,
+             ProgressRhythm& rhythm);
   void Send(Notification n);
   // Marks a drain as scheduled; true when none was, and PostDrain is to follow
   // once the lock is released.
@@ -70,6 +88,7 @@ class CEventSink final : public NotificationTarget,
   const std::shared_ptr<HostExecutor> host_;
   const Deliver deliver_;
   const std::function<void()> wake_;
+  ProgressRhythm& rhythm_;
 
   mutable Mutex mutex_;
   bool closed_ PW_GUARDED_BY(mutex_) = false;
@@ -79,10 +98,5 @@ class CEventSink final : public NotificationTarget,
   std::deque<std::shared_ptr<SentItem>> sent_ PW_GUARDED_BY(mutex_);
   std::deque<Notification> posted_ PW_GUARDED_BY(mutex_);
 };
-
-// Progress notifications posted in this process since the last one that was sent.
-int32_t PostedProgressCount();
-// Starts the count again; for tests that check the 26-then-1 rhythm.
-void ResetPostedProgressCount();
 
 }  // namespace purgewell

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -254,6 +256,12 @@ class PURGEWELL_API Platform {
 
   // Milliseconds of a monotonic clock.
   virtual uint64_t TickMs() = 0;
+
+  // Runs `body` on a thread of its own. Throws std::system_error when the
+  // system gives no thread.
+  virtual std::thread StartThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+  }
 };
 
 // The real platform. Records of reserves an earlier version released are
@@ -357,6 +365,9 @@ class PURGEWELL_API PlatformWrapper : public Platform {
   void RestoreLeftReserves() override { target_->RestoreLeftReserves(); }
   uint64_t HeldBackBytes(const std::string& path) override { return target_->HeldBackBytes(path); }
   uint64_t TickMs() override { return target_->TickMs(); }
+  std::thread StartThread(std::function<void()> body) override {
+    return target_->StartThread(std::move(body));
+  }
 
  protected:
   Platform& target() { return *target_; }

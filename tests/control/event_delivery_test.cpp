@@ -26,7 +26,7 @@ Notification Progress(int number) {
 }
 
 TEST(EventDeliveryTest, TwentySixPostedThenOneSentThenPostedAgain) {
-  ResetPostedProgressCount();
+  ProgressRhythm rhythm;  // the count of these sinks alone
   auto executor = std::make_shared<PlainExecutor>();
   std::vector<int> delivered;
   std::vector<std::thread::id> threads;
@@ -36,7 +36,7 @@ TEST(EventDeliveryTest, TwentySixPostedThenOneSentThenPostedAgain) {
         delivered.push_back(n.n1);
         threads.push_back(std::this_thread::get_id());
       },
-      nullptr);
+      nullptr, rhythm);
 
   std::atomic<int> raised{0};
   std::thread worker([&] {
@@ -61,12 +61,12 @@ TEST(EventDeliveryTest, TwentySixPostedThenOneSentThenPostedAgain) {
   for (int i = 1; i <= 26; ++i) expected.push_back(i);
   for (int i = 28; i <= 30; ++i) expected.push_back(i);
   EXPECT_EQ(delivered, expected);
-  EXPECT_EQ(PostedProgressCount(), 3);
+  EXPECT_EQ(rhythm.Posted(), 3);
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(EventDeliveryTest, OtherNotificationsWaitForTheHostAndOvertakeQueuedProgress) {
-  ResetPostedProgressCount();
+  ProgressRhythm rhythm;  // the count of these sinks alone
   auto executor = std::make_shared<PlainExecutor>();
   std::vector<std::string> delivered;
   auto sink = CEventSink::Create(
@@ -74,7 +74,7 @@ TEST(EventDeliveryTest, OtherNotificationsWaitForTheHostAndOvertakeQueuedProgres
       [&](const Notification& n) {
         delivered.push_back(n.kind == Notification::Kind::Progress ? "progress" : n.text);
       },
-      nullptr);
+      nullptr, rhythm);
 
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -93,11 +93,11 @@ TEST(EventDeliveryTest, OtherNotificationsWaitForTheHostAndOvertakeQueuedProgres
 }
 
 TEST(EventDeliveryTest, ClosedSinkDropsEverythingAndReleasesAWaitingWorker) {
-  ResetPostedProgressCount();
+  ProgressRhythm rhythm;  // the count of these sinks alone
   auto executor = std::make_shared<PlainExecutor>();
   int delivered = 0;
   auto sink = CEventSink::Create(
-      executor, [&](const Notification&) { ++delivered; }, nullptr);
+      executor, [&](const Notification&) { ++delivered; }, nullptr, rhythm);
 
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -115,19 +115,19 @@ TEST(EventDeliveryTest, ClosedSinkDropsEverythingAndReleasesAWaitingWorker) {
   executor->Pump();
   EXPECT_EQ(delivered, 0);
   EXPECT_EQ(sink->QueuedPosted(), 0u);
-  EXPECT_EQ(PostedProgressCount(), 1);  // the dropped one did not count
+  EXPECT_EQ(rhythm.Posted(), 1);  // the dropped one did not count
 }
 
-TEST(EventDeliveryTest, PostedCountIsSharedByEverySinkOfTheProcess) {
-  ResetPostedProgressCount();
+TEST(EventDeliveryTest, PostedCountIsSharedBySinksOfOneRhythm) {
+  ProgressRhythm rhythm;  // the count of these sinks alone
   auto executor = std::make_shared<PlainExecutor>();
   auto a = CEventSink::Create(
-      executor, [](const Notification&) {}, nullptr);
+      executor, [](const Notification&) {}, nullptr, rhythm);
   auto b = CEventSink::Create(
-      executor, [](const Notification&) {}, nullptr);
+      executor, [](const Notification&) {}, nullptr, rhythm);
   for (int i = 0; i < 13; ++i) a->Raise(Progress(i));
   for (int i = 0; i < 13; ++i) b->Raise(Progress(i));
-  EXPECT_EQ(PostedProgressCount(), 26);
+  EXPECT_EQ(rhythm.Posted(), 26);
 
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -135,11 +135,26 @@ TEST(EventDeliveryTest, PostedCountIsSharedByEverySinkOfTheProcess) {
     returned = true;
   });
   ASSERT_TRUE(WaitUntil([&] { return a->QueuedSent() == 1; }));
-  EXPECT_EQ(PostedProgressCount(), 0);
+  EXPECT_EQ(rhythm.Posted(), 0);
   ASSERT_TRUE(PumpUntil(*executor, [&] { return returned.load(); }));
   worker.join();
   a->Close();
   b->Close();
+
+  // A sink made without a rhythm counts on the process's, as every control's does.
+  auto c = CEventSink::Create(
+      executor, [](const Notification&) {}, nullptr);
+  const int32_t before = ProgressRhythm::Process().Posted();
+  std::atomic<bool> raised{false};
+  std::thread raiser([&] {
+    c->Raise(Progress(1));
+    raised = true;
+  });
+  ASSERT_TRUE(PumpUntil(*executor, [&] { return raised.load(); }));
+  raiser.join();
+  EXPECT_EQ(ProgressRhythm::Process().Posted(), before > 25 ? 0 : before + 1);
+  EXPECT_EQ(rhythm.Posted(), 0);
+  c->Close();
 }
 
 TEST(EventDeliveryTest, WakeRunsWhenASentNotificationStartsWaiting) {

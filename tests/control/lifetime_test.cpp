@@ -54,8 +54,9 @@ TEST(LifetimeTest, AsynchronousControlDestroyedByOneOfTwoSinks) {
 TEST(LifetimeTest, WorkerThatCannotStartLeavesTheControlIdleAndSaysSo) {
   TempDir dir;
   WriteFile(dir / "f", "x");
-  Host host;
-  ControlCore::failNextThreadStart = true;
+  auto platform = std::make_shared<RecordingPlatform>();
+  platform->refuseThreads = 1;
+  Host host(platform);
   EXPECT_FALSE(host.control->DeleteFile(dir / "f", 1));
   EXPECT_FALSE(host.control->IsBusy());
   EXPECT_EQ(host.control->LastErrorNumber(), EAGAIN);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/pattern_buffers.h"
 #include "platform/error_codes.h"
@@ -254,6 +255,16 @@ int RecordingPlatform::Unlink(int folder, const std::string& name) {
   Record("unlink " + PathOf(folder, name));
   if (failUnlinkError) return failUnlinkError;
   return PlatformWrapper::Unlink(folder, name);
+}
+
+std::thread RecordingPlatform::StartThread(std::function<void()> body) {
+  int left = refuseThreads.load();
+  while (left > 0 && !refuseThreads.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left > 0) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  return PlatformWrapper::StartThread(std::move(body));
 }
 
 uint64_t RecordingPlatform::TickMs() {

@@ -145,6 +145,10 @@ class RecordingPlatform final : public PlatformWrapper {
   // the system: a test changes the file system at a chosen step this way.
   std::function<void(const std::string& call)> beforeCall;
   std::atomic<bool> throwOnLookup{false};  // false: record only "open" calls (FIFO safety)
+  // This many of the next threads asked for are refused (EAGAIN), as by a
+  // system out of threads.
+  std::atomic<int> refuseThreads{0};
+  std::thread StartThread(std::function<void()> body) override;
 
   // A pretend file system for free-space runs: FreeSpace answers `freeSpace` when
   // set, and writes to fill files fail with ENOSPC once the fill files would
