@@ -40,8 +40,8 @@ std::optional<ReportData> ParseReport(const QByteArray& bytes) {
   return report;
 }
 
-int WriteReportFile(const QString& path, const ReportData& report, int failStep) {
-  return ReplaceFile(path, SerializeReport(report), path + ".tmp", failStep);
+int WriteReportFile(const QString& path, const ReportData& report, ReplaceSteps& steps) {
+  return ReplaceFile(path, SerializeReport(report), path + ".tmp", steps);
 }
 
 }  // namespace corvane

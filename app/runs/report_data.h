@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "data_files.h"
+
 namespace corvane {
 
 struct ReportData {
@@ -33,6 +35,7 @@ std::optional<ReportData> ParseReport(const QByteArray& bytes);
 
 // Writes `report` to `path` through a temporary file and a rename, so a failed
 // write keeps the earlier report. Returns 0 or the errno value of the failure.
-int WriteReportFile(const QString& path, const ReportData& report, int failStep = 0);
+int WriteReportFile(const QString& path, const ReportData& report,
+                    ReplaceSteps& steps = ReplaceSteps::System());
 
 }  // namespace corvane

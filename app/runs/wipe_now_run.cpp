@@ -238,7 +238,7 @@ int WipeNowRun::Record(const QString& reportPath) {
   const int written = WriteReportFile(
       reportPath,
       {job_.CurrentJobName, run_time, run_.ReportFolders, run_.ReportFiles, run_.ReportErrors},
-      seams_.reportFailStep);
+      *seams_.reportSteps);
   run_.ReportFolders.clear();
   run_.ReportFiles.clear();
   run_.ReportErrors.clear();
@@ -279,7 +279,7 @@ QString NoticeCounts(int64_t destroyed, int64_t notDestroyed, const QLocale& loc
 }
 
 int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const QString& lastRun,
-                      int failStep) {
+                      ReplaceSteps& steps) {
   const QString path = app.JobPath(jobName);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return file.error() == QFile::OpenError ? ENOENT : EIO;
@@ -290,7 +290,7 @@ int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const
   QByteArray bytes;
   WriteQuotedValue(bytes, lastRun);
   if (end >= 0) bytes += old.mid(end + 1);
-  return ReplaceFile(path, bytes, app.JobsFolder() + jobName + ".tmp", failStep);
+  return ReplaceFile(path, bytes, app.JobsFolder() + jobName + ".tmp", steps);
 }
 
 void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize,

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app_state.h"
+#include "data_files.h"
 #include "desktop_notifier.h"
 #include "job_preview.h"
 #include "job_rows_view.h"
@@ -35,9 +36,9 @@ namespace corvane {
 
 // The run's own steps on the job file and the clock, replaceable in tests.
 struct WipeNowSeams {
-  std::function<QString()> now;              // the run time text
-  std::function<void(StatusWindow&)> shown;  // the progress window is on screen
-  int reportFailStep = 0;                    // tests: Report.dat's write fails at this step
+  std::function<QString()> now;                         // the run time text
+  std::function<void(StatusWindow&)> shown;             // the progress window is on screen
+  ReplaceSteps* reportSteps = &ReplaceSteps::System();  // how Report.dat is written
   // Says how the run ended when the user went elsewhere meanwhile (null: nothing).
   DesktopNotifier* notifier = nullptr;
   std::function<bool()> elsewhere = UserIsElsewhere;
@@ -107,7 +108,7 @@ QString NoticeCounts(int64_t destroyed, int64_t notDestroyed, const QLocale& loc
 // `<name>.tmp` and a rename; any failure leaves the job file as it was.
 // Returns 0 or the errno value of the failure.
 int RewriteJobLastRun(const ApplicationState& app, const QString& jobName, const QString& lastRun,
-                      int failStep = 0);
+                      ReplaceSteps& steps = ReplaceSteps::System());
 
 // mnuFileView: the report window over Report.dat, or the "No Report" message.
 void ShowLastReport(QWidget* owner, const ApplicationState& app, Prompt& prompt, int fontSize,

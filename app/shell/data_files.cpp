@@ -33,14 +33,33 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return file.commit();
 }
 
+ReplaceSteps& ReplaceSteps::System() {
+  static ReplaceSteps system;
+  return system;
+}
+
+int ReplaceSteps::Open(const char* path) {
+  return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+ssize_t ReplaceSteps::Write(int fd, const void* data, size_t length) {
+  return ::write(fd, data, length);
+}
+
+int ReplaceSteps::Flush(int fd) {
+  return ::fsync(fd);
+}
+
+int ReplaceSteps::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
 int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& temporary,
-                int failStep) {
+                ReplaceSteps& steps) {
   const QByteArray tmp = PathBytes(temporary);
   const QByteArray target = PathBytes(path);
-  int fd = failStep == 1 ? -1
-                         : ::open(tmp.constData(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return failStep == 1 ? EIO : errno;
+  int fd = steps.Open(tmp.constData());
+  if (fd < 0) return errno;
   auto fail = [&](int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.constData());
@@ -49,19 +68,16 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& tem
   // A temporary file left by an earlier run keeps its mode through O_CREAT.
   if (::fchmod(fd, 0600) != 0) return fail(errno);
   for (qsizetype done = 0; done < bytes.size();) {
-    const ssize_t n =
-        failStep == 2 ? -1 : ::write(fd, bytes.constData() + done, bytes.size() - done);
+    const ssize_t n = steps.Write(fd, bytes.constData() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(failStep == 2 ? EIO : (n < 0 ? errno : EIO));
+    if (n <= 0) return fail(n < 0 ? errno : EIO);
     done += n;
   }
-  if (failStep == 3 || ::fsync(fd) != 0) return fail(failStep == 3 ? EIO : errno);
+  if (steps.Flush(fd) != 0) return fail(errno);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  if (failStep == 4 || ::rename(tmp.constData(), target.constData()) != 0) {
-    return fail(failStep == 4 ? EIO : errno);
-  }
+  if (steps.Rename(tmp.constData(), target.constData()) != 0) return fail(errno);
   return 0;
 }
 

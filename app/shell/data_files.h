@@ -2,8 +2,11 @@
 // through a temporary file and a move, so a failure never leaves half a file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 namespace corvane {
@@ -16,13 +19,26 @@ std::optional<QByteArray> ReadWholeFile(const QString& path);
 // false, leaving the old file as it was, when anything fails.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// The system calls with which ReplaceFile writes, each failing as the system's
+// do (-1 and errno); a test overrides one to fail it.
+class ReplaceSteps {
+ public:
+  virtual ~ReplaceSteps() = default;
+  static ReplaceSteps& System();
+
+  // A new private file (0600), not through a symbolic link.
+  virtual int Open(const char* path);
+  virtual ssize_t Write(int fd, const void* data, size_t length);
+  virtual int Flush(int fd);
+  virtual int Rename(const char* from, const char* to);
+};
+
 // Replaces `path` with `bytes` through `temporary` (a file of the same folder):
 // written (mode 0600), flushed to the disk, then renamed over `path` in one step. Returns 0,
 // or the errno value of the step that failed; `path` is then as it was and
-// `temporary` is gone. `failStep` (tests) fails the given step with EIO: 1 the
-// open, 2 the write, 3 the flush, 4 the rename.
+// `temporary` is gone.
 int ReplaceFile(const QString& path, const QByteArray& bytes, const QString& temporary,
-                int failStep = 0);
+                ReplaceSteps& steps = ReplaceSteps::System());
 
 // The folder the program file is in, with a trailing '/', when it can be
 // written, belongs to the effective user and is not an installed copy's

@@ -18,12 +18,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assembly.h"
+#include "data_files.h"
 #include "drives.h"
 #include "elided_label.h"
 #include "main_window.h"
@@ -78,6 +80,28 @@ inline QProcessEnvironment ProgramEnvironment() {
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
   return environment;
 }
+
+// Fails one step of a file replacement with EIO, as a full or failing disk
+// would: 1 the open, 2 the write, 3 the flush, 4 the rename.
+class FailingReplaceSteps final : public ReplaceSteps {
+ public:
+  explicit FailingReplaceSteps(int step) : step_(step) {}
+  int Open(const char* path) override { return step_ == 1 ? Fail() : ReplaceSteps::Open(path); }
+  ssize_t Write(int fd, const void* data, size_t length) override {
+    return step_ == 2 ? Fail() : ReplaceSteps::Write(fd, data, length);
+  }
+  int Flush(int fd) override { return step_ == 3 ? Fail() : ReplaceSteps::Flush(fd); }
+  int Rename(const char* from, const char* to) override {
+    return step_ == 4 ? Fail() : ReplaceSteps::Rename(from, to);
+  }
+
+ private:
+  static int Fail() {
+    errno = EIO;
+    return -1;
+  }
+  const int step_;
+};
 
 struct ProgramRun {
   int status = -1;  // -1: it did not end in time

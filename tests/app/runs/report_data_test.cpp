@@ -68,7 +68,8 @@ TEST(ReportDataTest, FailedWriteKeepsTheEarlierReport) {
   const QByteArray earlier = *ReadWholeFile(path);
   for (int step = 1; step <= 4; ++step) {
     SCOPED_TRACE(step);
-    EXPECT_NE(WriteReportFile(path, {"New", "t", {}, {"/new"}, {}}, step), 0);
+    FailingReplaceSteps failing(step);
+    EXPECT_NE(WriteReportFile(path, {"New", "t", {}, {"/new"}, {}}, failing), 0);
     EXPECT_EQ(*ReadWholeFile(path), earlier);
     EXPECT_EQ(QDir(Q(dir.path())).entryList(QDir::Files), QStringList{"Report.dat"});
   }
@@ -89,7 +90,8 @@ TEST(RewriteJobLastRunTest, OnlyTheFirstLineChangesAndAFailureChangesNothing) {
   const QByteArray before = *ReadWholeFile(app.JobPath("Weekly"));
   for (int step = 1; step <= 4; ++step) {
     SCOPED_TRACE(step);
-    EXPECT_NE(RewriteJobLastRun(app, "Weekly", "later", step), 0);
+    FailingReplaceSteps failing(step);
+    EXPECT_NE(RewriteJobLastRun(app, "Weekly", "later", failing), 0);
     EXPECT_EQ(*ReadWholeFile(app.JobPath("Weekly")), before);
     EXPECT_FALSE(QFile::exists(app.JobsFolder() + "Weekly.tmp"));
   }

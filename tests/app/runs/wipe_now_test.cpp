@@ -305,7 +305,8 @@ TEST_F(WipeNowTest, SecondRunSkipsWhatTheFirstWipedUntitledJobTouchesNoJobFile) 
 
 TEST_F(WipeNowTest, ReportThatCannotBeWrittenIsSaidAndNotOffered) {
   AddFileRow(model(), Q(Make("f.txt")));
-  rig.runs->seams.reportFailStep = 2;
+  FailingReplaceSteps failingWrite(2);
+  rig.runs->seams.reportSteps = &failingWrite;
   rig.prompt.answers = {PromptAnswer::Ok};
   Wipe();
   ASSERT_EQ(Titles(), (QStringList{"Wipe Operation", "Error"}));
