@@ -273,32 +273,35 @@ void CShredEngine::WalkFolder(int fd, const std::string& folder, const std::stri
 
 void CShredEngine::WalkContents(int fd, const std::string& folder, const std::string& pattern,
                                 bool removeFolders, uint64_t mount, FolderInFlight& share) {
+  FoundFolders folders;
+  if (!ShredLevelFiles(fd, folder, pattern, removeFolders, mount, share, folders)) return;
+  if (Settings.IncludeSubfolders)
+    WalkSubfolders(fd, folder, pattern, removeFolders, mount, folders);
+}
+
+bool CShredEngine::ShredLevelFiles(int fd, const std::string& folder, const std::string& pattern,
+                                   bool removeFolders, uint64_t mount, FolderInFlight& share,
+                                   FoundFolders& folders) {
   const std::string& files = pattern.empty() ? std::string("*.*") : pattern;
-
-  // Every entry that cannot be read is reported: what it holds stays.
-  auto lookup = [&](const std::string& name, const std::string& path) -> Result<EntryInfo> {
-    Result<EntryInfo> info = platform_->Lookup(fd, name);
-    // An entry gone since the listing was removed by someone else: nothing to do.
-    if (!info.ok() && info.error != err::kNotFound) ReportEntryError(info.error, path);
-    return info;
-  };
-
   const auto names = platform_->ReadFolder(fd);
   if (!names.ok()) {
     ReportEntryError(names.error, folder);
-    return;
+    return false;
   }
-
   // One listing serves both steps: the files of this level first, then the
   // sub-folders, whose names are looked at whatever the pattern.
-  std::vector<std::pair<std::string, EntryInfo>> folders;
   for (const std::string& name : names.value) {
-    if (WalkCancelled(folder)) return;
+    if (WalkCancelled(folder)) return false;
     const bool matches = MatchesPattern(name, files);
     if (!matches && !Settings.IncludeSubfolders) continue;
     std::string path = JoinPath(folder, name);
-    const Result<EntryInfo> info = lookup(name, path);
-    if (!info.ok()) continue;
+    const Result<EntryInfo> info = platform_->Lookup(fd, name);
+    if (!info.ok()) {
+      // An entry that cannot be read is reported, and what it holds stays; one
+      // gone since the listing was removed by someone else: nothing to do.
+      if (info.error != err::kNotFound) ReportEntryError(info.error, path);
+      continue;
+    }
     if (info.value.type == EntryType::Directory) {
       if (Settings.IncludeSubfolders) folders.emplace_back(name, info.value);
       continue;
@@ -314,9 +317,12 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
       ShredFoundFile(info.value, fd, name, path, mount);
     }
   }
-  if (!Settings.IncludeSubfolders) return;
+  return true;
+}
 
-  // Sub-folders, each walked completely before the next. With file workers, a
+void CShredEngine::WalkSubfolders(int fd, const std::string& folder, const std::string& pattern,
+                                  bool removeFolders, uint64_t mount, const FoundFolders& folders) {
+  // Each sub-folder is walked completely before the next. With file workers, a
   // few walked sub-folders wait for their last files while the walk goes on,
   // so the workers spread over several folders; each is removed (and said to
   // be gone) only when everything in it is done, in the order they were walked
@@ -335,23 +341,9 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
       continue;
     }
     WalkedFolder w{name, info, path, {}, std::make_unique<FolderFiles>(workers_)};
-    // Opened without following a link, and checked once open: what is walked is
-    // the folder that was found.
-    if (const Result<int> sub = platform_->OpenFolder(fd, name); !sub.ok()) {
-      ReportEntryError(sub.error, path);
-    } else {
-      w.fd = Descriptor(*platform_, sub.value);
-      const Result<EntryInfo> opened = platform_->Describe(w.fd.get());
-      if (!opened.ok()) {
-        ReportEntryError(opened.error, path);
-      } else if (!opened.value.SameEntry(info)) {
-        ReportEntryError(err::kReplaced, path, kReplacedText);
-      } else if (opened.value.mount != mount) {
-        ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
-      } else {
-        if (removeFolders) GiveFolderWrite(fd, name, opened.value);
-        WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
-      }
+    if (const std::optional<EntryInfo> opened = OpenSubfolder(fd, name, info, path, mount, w.fd)) {
+      if (removeFolders) GiveFolderWrite(fd, name, *opened);
+      WalkContents(w.fd.get(), path, pattern, removeFolders, mount, w.files->share);
     }
     level.walked.push_back(std::move(w));
     ++held_folders_;
@@ -362,6 +354,31 @@ void CShredEngine::WalkContents(int fd, const std::string& folder, const std::st
   while (!level.walked.empty()) {
     if (!FinishWalked(level)) return;
   }
+}
+
+std::optional<EntryInfo> CShredEngine::OpenSubfolder(int fd, const std::string& name,
+                                                     const EntryInfo& found,
+                                                     const std::string& path, uint64_t mount,
+                                                     Descriptor& opened) {
+  // Opened without following a link, and checked once open: what is walked is
+  // the folder that was found.
+  const Result<int> sub = platform_->OpenFolder(fd, name);
+  if (!sub.ok()) {
+    ReportEntryError(sub.error, path);
+    return std::nullopt;
+  }
+  opened = Descriptor(*platform_, sub.value);
+  const Result<EntryInfo> self = platform_->Describe(opened.get());
+  if (!self.ok()) {
+    ReportEntryError(self.error, path);
+  } else if (!self.value.SameEntry(found)) {
+    ReportEntryError(err::kReplaced, path, kReplacedText);
+  } else if (self.value.mount != mount) {
+    ReportEntryError(err::kOtherDevice, path, kOtherMountFolderText);
+  } else {
+    return self.value;
+  }
+  return std::nullopt;
 }
 
 bool CShredEngine::FinishOldestWalked() {

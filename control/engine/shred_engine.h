@@ -286,6 +286,24 @@ class CShredEngine {
   // sub-folder is complete (and removed, with `removeFolders`) when it returns.
   void WalkContents(int fd, const std::string& folder, const std::string& pattern,
                     bool removeFolders, uint64_t mount, FolderInFlight& share);
+  // The sub-folders of a level, by name, as found in its listing.
+  using FoundFolders = std::vector<std::pair<std::string, EntryInfo>>;
+  // Shreds the files of the level `fd` that the walk takes, and collects its
+  // sub-folders (with IncludeSubfolders) into `folders`. False when the walk
+  // ends here: a cancel, or a folder that cannot be listed (reported).
+  bool ShredLevelFiles(int fd, const std::string& folder, const std::string& pattern,
+                       bool removeFolders, uint64_t mount, FolderInFlight& share,
+                       FoundFolders& folders);
+  // Walks each of `folders` of the level `fd`, and (with `removeFolders`)
+  // removes it once all it held is done.
+  void WalkSubfolders(int fd, const std::string& folder, const std::string& pattern,
+                      bool removeFolders, uint64_t mount, const FoundFolders& folders);
+  // Opens the sub-folder `name` of `fd` into `opened` and checks that it is
+  // the folder `found`, on the walk's mount; what it is then, or nothing
+  // (reported).
+  std::optional<EntryInfo> OpenSubfolder(int fd, const std::string& name, const EntryInfo& found,
+                                         const std::string& path, uint64_t mount,
+                                         Descriptor& opened);
   // File workers for a walk, or null when it shreds one file at a time.
   std::unique_ptr<FileWorkers> StartWorkers();
   // Overwrites the regions of `cursor`'s file from its position, `total` bytes,
