@@ -125,6 +125,23 @@ TEST(InstallTest, AnInstalledCopyIsComplete) {
             0);
 }
 
+// The manager is built from the rooms below the main window: its program
+// holds none of the main window's code, which the application's does.
+TEST(InstallTest, TheManagerCarriesNoMainWindow) {
+  if (const auto missing = MissingTool({"nm"})) {
+    GTEST_SKIP() << *missing << " is not installed (binutils)";
+  }
+  const QString folder = QFileInfo(CORVANE_PROGRAM).absolutePath();
+  for (const auto& [program, holds] :
+       {std::pair{QString("corvane"), true}, std::pair{QString("CVExMan"), false}}) {
+    SCOPED_TRACE(program.toStdString());
+    const ProgramRun symbols = RunTool("nm", {"-C", "--defined-only", folder + "/" + program});
+    ASSERT_EQ(symbols.status, 0) << symbols.err.toStdString();
+    EXPECT_TRUE(symbols.out.contains("corvane::QtHostExecutor::"));
+    EXPECT_EQ(symbols.out.contains("corvane::MainWindow::"), holds);
+  }
+}
+
 // A C++ program built out of the tree against the installed Purgewell, once
 // through pkg-config and once through its CMake package, shreds a file.
 TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
