@@ -34,13 +34,6 @@ QString SystemText(int error) {
 
 }  // namespace
 
-QString RunTimeText() {
-  const QLocale locale = QLocale::system();
-  const QDateTime now = QDateTime::currentDateTime();
-  return locale.toString(now.date(), QLocale::ShortFormat) + " " +
-         locale.toString(now.time(), QLocale::LongFormat);
-}
-
 WipeNowRun::WipeNowRun(QWidget* mainWindow, Prompt& prompt, purgewell::CPurgewellCtrl& control,
                        const ApplicationState& app, const SettingsState& prefs, JobState& job,
                        RunState& run, RunLock& runLock, JobRowsView& rows, RunHandlers& handlers,

@@ -12,7 +12,6 @@
 #include "progress_text.h"
 #include "purgewell/purgewell_ctrl.h"
 #include "translation.h"
-#include "wipe_now_run.h"
 
 namespace corvane {
 

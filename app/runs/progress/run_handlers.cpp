@@ -1,5 +1,6 @@
 #include "run_handlers.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <chrono>
 
@@ -111,6 +112,13 @@ FreeSpaceView RunHandlers::FreeSpaceProgress(int percentage, int64_t kbCleared,
     view.title = title.arg(QString::number(100), run_.WipeDrive);
   }
   return view;
+}
+
+QString RunTimeText() {
+  const QLocale locale = QLocale::system();
+  const QDateTime now = QDateTime::currentDateTime();
+  return locale.toString(now.date(), QLocale::ShortFormat) + " " +
+         locale.toString(now.time(), QLocale::LongFormat);
 }
 
 }  // namespace corvane

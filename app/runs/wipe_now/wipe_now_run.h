@@ -46,9 +46,6 @@ struct WipeNowSeams {
   std::function<void()> openReport;
 };
 
-// The run time text: the system locale's short date, a blank, its long time.
-QString RunTimeText();
-
 class WipeNowRun {
  public:
   // The run holds `runLock` from its start to its end.

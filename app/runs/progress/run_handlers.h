@@ -86,4 +86,7 @@ inline const char* kDriveContentsChanged = QT_TRANSLATE_NOOP(
     "Drive contents changed.  Now including any additional free space in the wipe operation.  "
     "Please wait...");
 
+// The run time text: the system locale's short date, a blank, its long time.
+QString RunTimeText();
+
 }  // namespace corvane
