@@ -1,6 +1,7 @@
 #include "engine/walk_preview.h"
 
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/owner_write.h"
 #include "platform/error_codes.h"
@@ -32,7 +33,7 @@ class Walk {
   }
 
   static std::string UnchangeableFolder(int error) {
-    return std::string("its folder's entries cannot be removed (") + std::strerror(error) + ")";
+    return std::string("its folder's entries cannot be removed (") + SystemErrorPhrase(error) + ")";
   }
 
   // A regular file, or another entry, found in `folder` (whose entries can be
@@ -76,16 +77,23 @@ class Walk {
     const std::string files = tree || options_.pattern.empty() ? "*.*" : options_.pattern;
     const auto names = platform_.ReadFolder(fd);
     if (!names.ok()) {
-      visit_({Fate::Refuse, folder, 0, std::strerror(names.error)});
+      visit_({Fate::Refuse, folder, 0, SystemErrorPhrase(names.error)});
       return false;
     }
     const int here = Changeable(fd, tree);
     bool all_go = true;
+    // One look at each entry, as the run takes it: the files of this level
+    // first, then the sub-folders.
+    std::vector<std::pair<std::string, EntryInfo>> folders;
     for (const std::string& name : names.value) {
       if (Stopped()) return false;
       const std::string path = JoinPath(folder, name);
       const auto info = platform_.Lookup(fd, name);
-      if (!info.ok() || info.value.type == EntryType::Directory) continue;
+      if (!info.ok()) continue;
+      if (info.value.type == EntryType::Directory) {
+        folders.emplace_back(name, info.value);
+        continue;
+      }
       if (!MatchesPattern(name, files) || (!tree && info.value.type != EntryType::Regular)) {
         visit_({Fate::Leave, path, info.value.size, {}});
         all_go = false;
@@ -93,16 +101,14 @@ class Walk {
       }
       all_go = Entry(mount, path, info.value, here) && all_go;
     }
-    for (const std::string& name : names.value) {
+    for (const auto& [name, info] : folders) {
       if (Stopped()) return false;
       const std::string path = JoinPath(folder, name);
-      const auto info = platform_.Lookup(fd, name);
-      if (!info.ok() || info.value.type != EntryType::Directory) continue;
       if (!deeper) {
         all_go = false;
         continue;
       }
-      if (ForeignEntry(info.value, mount) != 0) {
+      if (ForeignEntry(info, mount) != 0) {
         visit_({Fate::Refuse, path, 0,
                 "on another mounted file system (a mount point or a bind mount)"});
         all_go = false;
@@ -110,7 +116,7 @@ class Walk {
       }
       const auto sub = platform_.OpenFolder(fd, name);
       if (!sub.ok()) {
-        visit_({Fate::Refuse, path, 0, std::strerror(sub.error)});
+        visit_({Fate::Refuse, path, 0, SystemErrorPhrase(sub.error)});
         all_go = false;
         continue;
       }
@@ -118,7 +124,7 @@ class Walk {
       const bool emptied = Folder(open_sub.get(), path, mount);
       if (Stopped()) return false;
       if (tree && emptied) {
-        all_go = RemovedFolder(path, info.value, here) && all_go;
+        all_go = RemovedFolder(path, info, here) && all_go;
       } else {
         if (tree) visit_({Fate::Leave, path, 0, {}});
         all_go = false;
@@ -159,14 +165,14 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
     const size_t slash = path.rfind('/');
     const auto anchor = platform.OpenAnchor(slash == 0 ? "/" : path.substr(0, slash));
     if (!anchor.ok()) {
-      visit({Fate::Refuse, path, 0, std::strerror(anchor.error)});
+      visit({Fate::Refuse, path, 0, SystemErrorPhrase(anchor.error)});
       return false;
     }
     Descriptor folder(platform, anchor.value);
     const auto here = platform.Describe(folder.get());
     const auto info = platform.Lookup(folder.get(), path.substr(slash + 1));
     if (!here.ok() || !info.ok()) {
-      visit({Fate::Refuse, path, 0, std::strerror(here.ok() ? info.error : here.error)});
+      visit({Fate::Refuse, path, 0, SystemErrorPhrase(here.ok() ? info.error : here.error)});
       return false;
     }
     walk.Entry(here.value.mount, path, info.value, walk.Changeable(folder.get(), false));
@@ -181,7 +187,7 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
   const bool whole_path = IsRootPath(folder);
   const auto anchor = platform.OpenAnchor(whole_path ? folder : parent);
   if (!anchor.ok()) {
-    visit({Fate::Refuse, folder, 0, std::strerror(anchor.error)});
+    visit({Fate::Refuse, folder, 0, SystemErrorPhrase(anchor.error)});
     return false;
   }
   Descriptor above(platform, anchor.value);
@@ -189,7 +195,7 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
       whole_path ? platform.Describe(above.get()) : platform.Lookup(above.get(), base);
   if (found.ok() && found.value.type == EntryType::Symlink) {
     if (slashed) {
-      visit({Fate::Refuse, folder + "/", 0, std::strerror(err::kNotFolder)});
+      visit({Fate::Refuse, folder + "/", 0, SystemErrorPhrase(err::kNotFolder)});
       return false;
     }
     const EntryInfo link = found.value;
@@ -200,14 +206,14 @@ bool Preview(Platform& platform, const std::string& path, const PreviewOptions& 
                       : whole_path ? platform.OpenFolder(above.get(), ".")
                                    : platform.OpenFolder(above.get(), base);
   if (!opened.ok()) {
-    visit({Fate::Refuse, folder, 0, std::strerror(opened.error)});
+    visit({Fate::Refuse, folder, 0, SystemErrorPhrase(opened.error)});
     return false;
   }
   Descriptor fd(platform, opened.value);
   const auto self = platform.Describe(fd.get());
   if (!self.ok() || !self.value.SameEntry(found.value)) {
     visit({Fate::Refuse, folder, 0,
-           self.ok() ? "replaced while it was looked at" : std::strerror(self.error)});
+           self.ok() ? "replaced while it was looked at" : SystemErrorPhrase(self.error)});
     return false;
   }
   const bool emptied = walk.Folder(fd.get(), folder, self.value.mount);
