@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "purgewell/purgewell_export.h"
 
 namespace purgewell {
 
@@ -16,7 +15,7 @@ namespace purgewell {
 // own; otherwise why not: EXDEV when it is mounted there from elsewhere (a
 // mount point, a bind-mounted file), EMLINK when it is a regular file with
 // other names (its data belongs to those too).
-PURGEWELL_API int ForeignEntry(const EntryInfo& entry, uint64_t folderMount);
+int ForeignEntry(const EntryInfo& entry, uint64_t folderMount);
 
 // Gives `name` of the open folder `folder` (on mount `folderMount`) its
 // owner's write permission when it is a regular file, or with `folders` a
@@ -24,7 +23,7 @@ PURGEWELL_API int ForeignEntry(const EntryInfo& entry, uint64_t folderMount);
 // to an entry other than the one looked at. Returns 0 when the entry is
 // writable for its owner now, else an errno value (EXDEV, EMLINK, ELOOP for a
 // link, EINVAL for another kind of entry, ESTALE when it was swapped meanwhile).
-PURGEWELL_API int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount,
+int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount,
                                   const std::string& name, bool folders);
 
 }  // namespace purgewell

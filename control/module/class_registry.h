@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "purgewell/purgewell_export.h"
 
 namespace purgewell {
 
 // One section: "[KIND ID]" and its "name=value" lines, in order.
-struct PURGEWELL_API RegistrySection {
+struct RegistrySection {
   std::string key;  // "TypeLib {…} 2.0", "CLSID {…}", "ProgID NAME"
   std::vector<std::pair<std::string, std::string>> values;
   std::optional<std::string> Value(const std::string& name) const;
 };
 
-class PURGEWELL_API ClassRegistry {
+class ClassRegistry {
  public:
   // The registry file: $XDG_CONFIG_HOME/purgewell/classes, else
   // ~/.config/purgewell/classes, of the effective user (EffectiveUserFolder).

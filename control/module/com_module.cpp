@@ -9,7 +9,7 @@
 #include "contract/about_box.h"
 #include "module/class_registry.h"
 #include "module/module_count.h"
-#include "module/prop_page.h"
+#include "purgewell/prop_page.h"
 #include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell {

@@ -1,4 +1,4 @@
-#include "module/prop_page.h"
+#include "purgewell/prop_page.h"
 
 #include <cstdio>
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "purgewell/purgewell_export.h"
 
 namespace purgewell {
 
@@ -113,7 +112,7 @@ inline constexpr int kCurrentFolder = -100;  // AT_FDCWD
 // The most slices one gathered write takes (well under every system's IOV_MAX).
 inline constexpr size_t kMaxWriteSlices = 512;
 
-class PURGEWELL_API Platform {
+class Platform {
  public:
   virtual ~Platform();
 
@@ -266,9 +265,9 @@ class PURGEWELL_API Platform {
 
 // The real platform. Records of reserves an earlier version released are
 // looked for in `recordFolder` (empty: /run/purgewell).
-PURGEWELL_API std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder = {});
+std::shared_ptr<Platform> MakePosixPlatform(const std::string& recordFolder = {});
 // The platform of the system the library was built for (POSIX, or Win32 on Windows).
-PURGEWELL_API std::shared_ptr<Platform> MakeSystemPlatform();
+std::shared_ptr<Platform> MakeSystemPlatform();
 
 // Owns one descriptor of a Platform and closes it through that platform.
 class Descriptor {
@@ -301,7 +300,7 @@ class Descriptor {
 };
 
 // Forwards every call to another platform; override the calls to observe or change.
-class PURGEWELL_API PlatformWrapper : public Platform {
+class PlatformWrapper : public Platform {
  public:
   explicit PlatformWrapper(std::shared_ptr<Platform> target) : target_(std::move(target)) {}
 

@@ -9,7 +9,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "module/prop_page.h"
+#include "purgewell/prop_page.h"
 
 namespace purgewell::ui {
 namespace {

@@ -10,16 +10,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "module/class_registry.h"
-#include "module/prop_page.h"
 #include "private_home.h"
 #include "purgewell/class_host.h"
 #include "purgewell/com_module.h"
 #include "purgewell/events.h"
+#include "purgewell/prop_page.h"
 #include "purgewell/purgewell_ctrl.h"
 
 namespace purgewell {
@@ -340,6 +345,59 @@ TEST_F(ModuleTest, TheControlBehavesTheSameMadeEitherWay) {
   }
   EXPECT_EQ(outcomes[0], outcomes[1]);
   EXPECT_THAT(outcomes[0], ::testing::ElementsAre("deleted " + dir_ + "/file.txt", "error 2"));
+}
+
+// The library offers what include/purgewell declares and nothing else: every
+// name it exports in the namespace purgewell (a member by its class) is
+// declared in a public header, none is a unique symbol (which would keep the
+// library mapped after dlclose), and nothing of the standard library's
+// template code leaves it.
+TEST(ModuleExportsTest, EveryExportedNameIsDeclaredInAPublicHeader) {
+  const std::string command =
+      std::string("nm -D -C --defined-only '") + PURGEWELL_LIBRARY + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
+  if (::pclose(pipe) != 0 || listing.empty()) GTEST_SKIP() << "nm (binutils) is not installed";
+
+  std::string headers;
+  for (const auto& entry : fs::directory_iterator(PURGEWELL_PUBLIC_HEADERS)) {
+    headers += Read(entry.path()) + "\n";
+  }
+  const auto declared = [&](const std::string& name) {
+    return std::regex_search(headers, std::regex("\\b" + name + "\\b"));
+  };
+
+  std::vector<std::string> undeclared, unique, foreign;
+  size_t ours = 0;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string address, type;
+    fields >> address >> type;
+    std::string name;
+    std::getline(fields >> std::ws, name);
+    name = name.substr(0, name.find("@@"));
+    if (type == "u") unique.push_back(name);
+    if (type == "A") continue;  // the version node
+    for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for "}) {
+      if (name.starts_with(prefix)) name.erase(0, std::strlen(prefix));
+    }
+    if (name.starts_with("purgewell::")) {
+      ++ours;
+      const std::string rest = name.substr(std::strlen("purgewell::"));
+      const std::string top = rest.substr(0, rest.find_first_of(":([< "));
+      if (!declared(top)) undeclared.push_back(name);
+    } else if (!name.starts_with("Dll") || !declared(name)) {
+      foreign.push_back(name);
+    }
+  }
+  EXPECT_GT(ours, 20u);
+  EXPECT_THAT(undeclared, ::testing::IsEmpty());
+  EXPECT_THAT(unique, ::testing::IsEmpty());
+  EXPECT_THAT(foreign, ::testing::IsEmpty());
 }
 
 }  // namespace

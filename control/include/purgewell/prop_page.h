@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "purgewell/purgewell_export.h"
+#include "purgewell_export.h"
 
 namespace purgewell {
 
