@@ -143,7 +143,8 @@ TEST(InstallTest, TheManagerCarriesNoMainWindow) {
 }
 
 // A C++ program built out of the tree against the installed Purgewell, once
-// through pkg-config and once through its CMake package, shreds a file.
+// through pkg-config and once through its CMake package, with the compiler's
+// own default standard (the library asks for C++20 itself), shreds a file.
 TEST(InstallTest, AHostBuildsAgainstTheInstalledControl) {
   if (const auto missing = MissingTool({"cmake", "pkg-config", "c++"})) {
     GTEST_SKIP() << *missing << " is not installed (scripts/setup.sh installs it)";
@@ -178,7 +179,6 @@ int main(int argc, char** argv) {
 )"));
   ASSERT_TRUE(WriteWholeFile(host + "/CMakeLists.txt", R"(cmake_minimum_required(VERSION 3.20)
 project(Host CXX)
-set(CMAKE_CXX_STANDARD 20)
 find_package(Purgewell 2 REQUIRED)
 add_executable(host host.cpp)
 target_link_libraries(host PRIVATE Purgewell::purgewell)
@@ -189,7 +189,7 @@ target_link_libraries(host PRIVATE Purgewell::purgewell)
                          "export PKG_CONFIG_PATH='" +
                          QFileInfo(prefix + "/" + CORVANE_PRIVATE_LIBDIR).path() +
                          "/pkgconfig'\n"
-                         "c++ -std=c++20 " +
+                         "c++ " +
                          flags +
                          " host.cpp $(pkg-config --cflags --libs purgewell) -o host-pc\n"
                          "cmake -S . -B build -DCMAKE_PREFIX_PATH='" +
