@@ -45,6 +45,19 @@ struct FolderOutcome {
   int32_t error = 0;  // why it was kept (0 when removed)
 };
 
+// How events arrive: always on the host's thread, through its executor, never
+// on the worker. Every event but file progress is handed over and waited for
+// (the worker goes on once the handler returns), so those arrive in the order
+// they happened. File progress is queued instead, the worker going on at once
+// (every 27th report of the process is waited for, so the queue stays short).
+// So, for a host:
+// - a waited-for event (OnFileDeleted, OnError, ...) can arrive before
+//   progress reports queued earlier, so progress for a file may come after its
+//   OnFileDeleted;
+// - progress reports still queued when the operation ends are dropped with it,
+//   so a file's last report (or all of them) may never arrive; a host that
+//   shows progress takes OnFileDeleted and FileOutcome as the end of a file;
+// - the same holds for hosts of the dispatch interface.
 class PURGEWELL_API PurgewellEvents {
  public:
   virtual ~PurgewellEvents();
