@@ -23,7 +23,7 @@ int ForeignEntry(const EntryInfo& entry, uint64_t folderMount);
 // to an entry other than the one looked at. Returns 0 when the entry is
 // writable for its owner now, else an errno value (EXDEV, EMLINK, ELOOP for a
 // link, EINVAL for another kind of entry, ESTALE when it was swapped meanwhile).
-int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount,
-                                  const std::string& name, bool folders);
+int GrantOwnerWrite(Platform& platform, int folder, uint64_t folderMount, const std::string& name,
+                    bool folders);
 
 }  // namespace purgewell

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace purgewell {
 
 // One section: "[KIND ID]" and its "name=value" lines, in order.
