@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   e2fsprogs btrfs-progs xfsprogs dosfstools util-linux coreutils
   clang-format clang  # clang also checks the lock annotations
+  abigail-tools  # abidiff holds libpurgewell to its ABI baseline
   secure-delete wipe  # the peers bench_tree compares with
   # The Windows COM server: cross-built with MinGW-w64, its type library by
   # widl, tested under Wine (scripts/test-windows.sh).

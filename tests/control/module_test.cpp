@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -398,6 +399,25 @@ TEST(ModuleExportsTest, EveryExportedNameIsDeclaredInAPublicHeader) {
   EXPECT_THAT(undeclared, ::testing::IsEmpty());
   EXPECT_THAT(unique, ::testing::IsEmpty());
   EXPECT_THAT(foreign, ::testing::IsEmpty());
+}
+
+// The library keeps the binary interface of its baseline (control/abi/, made
+// by scripts/update-abi.sh): abidiff finds no incompatible change. Additions
+// pass; the baseline is written anew when they are made on purpose.
+TEST(ModuleAbiTest, TheLibraryKeepsTheBaselinesInterface) {
+  const std::string command =
+      std::string("abidiff '") + PURGEWELL_ABI_BASELINE + "' '" + PURGEWELL_LIBRARY + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string report;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) report.append(buffer, n);
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int code = WEXITSTATUS(status);
+  if (code == 127) GTEST_SKIP() << "abidiff (abigail-tools) is not installed";
+  constexpr int kError = 1, kUsage = 2, kIncompatible = 8;
+  EXPECT_EQ(code & (kError | kUsage | kIncompatible), 0) << report;
 }
 
 }  // namespace
