@@ -30,13 +30,22 @@ namespace {
 std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 
-// BSTR to the ANSI code page, as every text reaches the control.
+// BSTR to the ANSI code page, as every text reaches the control. Never by
+// best fit: a character the code page has no exact form for ("ｆ", "＊", a
+// Cyrillic letter) becomes U+0001, which no file name can hold and no
+// wildcard stands for, so the name reaches no file at all, and the system says
+// so, instead of a near spelling reaching another file ("file", "*", "?").
 std::string ToAnsi(BSTR text) {
   const int length = static_cast<int>(::SysStringLen(text));
   if (length == 0) return {};
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  constexpr char kNoSuchCharacter[] = "\x01";
+  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0,
+                                      kNoSuchCharacter, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), n, nullptr, nullptr);
+  if (n > 0) {
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, out.data(), n,
+                          kNoSuchCharacter, nullptr);
+  }
   return out;
 }
 

@@ -434,6 +434,47 @@ void Run(const std::string& work, const std::string& drive) {
   Check(!foreign_done && exists_wide(foreign) && !exists_wide(foreign_tree + L"\\plain.txt") &&
             Count(sink.heard, 2) >= 1,
         "a name it cannot spell is left whole and the folder's removal is reported");
+
+  // An argument the code page cannot spell exactly reaches no file: no near
+  // spelling (fullwidth letters as plain ones, a fullwidth or mathematical
+  // asterisk as the wildcard, Cyrillic as question marks) ever names another.
+  const std::wstring spelled = wide_work + L"\\word";
+  CreateDirectoryW(spelled.c_str(), nullptr);
+  for (const wchar_t* kept : {L"file.txt", L"budget.doc", L"notes.doc"})
+    make_wide(spelled + L"\\" + kept);
+  struct NearCase {
+    const wchar_t* method;
+    std::wstring argument;
+    const wchar_t* pattern;
+  };
+  const NearCase near_cases[] = {
+      {L"DeleteFile", spelled + L"\\\uFF46\uFF49\uFF4C\uFF45.txt", nullptr},  // fullwidth "file"
+      {L"DeleteFiles", spelled, L"\uFF0A"},                                   // fullwidth asterisk
+      {L"DeleteFiles", spelled, L"\u2217.doc"},                               // asterisk operator
+      {L"DeleteFiles", spelled, L"\u043E\u0442\u0447\u0435\u0442*.doc"},      // Cyrillic
+      {L"DeleteDirectory", wide_work + L"\\\uFF57\uFF4F\uFF52\uFF44", nullptr},  // fullwidth "word"
+  };
+  for (const NearCase& c : near_cases) {
+    std::vector<VARIANT> args;
+    VARIANT first;
+    VariantInit(&first);
+    V_VT(&first) = VT_BSTR;
+    V_BSTR(&first) = SysAllocString(c.argument.c_str());
+    args.push_back(first);
+    if (c.pattern != nullptr) {
+      VARIANT pattern;
+      VariantInit(&pattern);
+      V_VT(&pattern) = VT_BSTR;
+      V_BSTR(&pattern) = SysAllocString(c.pattern);
+      args.push_back(pattern);
+      args.push_back(Bool(true));
+    }
+    args.push_back(Long(1));
+    (void)control.Method(c.method, args);
+  }
+  Check(exists_wide(spelled + L"\\file.txt") && exists_wide(spelled + L"\\budget.doc") &&
+            exists_wide(spelled + L"\\notes.doc"),
+        "no argument the code page cannot spell reaches another file by a near spelling");
   DeleteFileW(foreign.c_str());
   RemoveDirectoryW(foreign_tree.c_str());
   DeleteFileW(look_alike.c_str());
