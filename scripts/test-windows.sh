@@ -8,7 +8,9 @@
 #   - with root and a loop device: a marker written through Wine on an ext4
 #     image mapped as drive E: is gone from the raw image after DeleteFile, and
 #     the client wipes E:'s free space and checks its events;
-#   - regsvr32 /u leaves the registry as it was (compared by reg export).
+#   - regsvr32 /u leaves the registry as it was (compared by reg export);
+#   - registered from a folder named in Cyrillic, the control is made by its
+#     ProgID (the registry holds the path exactly, not an ANSI spelling).
 # Called by scripts/test.sh; scripts/setup.sh installs the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -127,6 +129,23 @@ fi
 step "regsvr32 /u purgewell.dll" wine regsvr32 /s /u 'C:\purgewell\purgewell.dll'
 export_classes after
 step "the registry is as it was before registration" diff "$prefix/before.txt" "$prefix/after.txt"
+
+echo "== Registration from a folder whose name has no spelling in the ANSI code page"
+mkdir -p "$c/Журнал"
+cp build-win/bin/purgewell.dll "$c/Журнал/"
+cat >"$c/purgewell/made.vbs" <<'EOF'
+On Error Resume Next
+Set pw = CreateObject("PURGEWELL.PurgewellCtrl.2")
+If Err.Number <> 0 Then WScript.Quit 2
+WScript.Quit 0
+EOF
+step "regsvr32 C:\\Журнал\\purgewell.dll" wine regsvr32 /s 'C:\Журнал\purgewell.dll'
+step "the control registered from C:\\Журнал is made by its ProgID" \
+  wine cscript //nologo 'C:\purgewell\made.vbs'
+step "regsvr32 /u C:\\Журнал\\purgewell.dll" wine regsvr32 /s /u 'C:\Журнал\purgewell.dll'
+export_classes after-cyrillic
+step "the registry is as it was before this registration too" \
+  diff "$prefix/before.txt" "$prefix/after-cyrillic.txt"
 
 if [ "$failed" -ne 0 ]; then
   echo "$failed Windows step(s) failed" >&2

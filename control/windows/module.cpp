@@ -48,24 +48,38 @@ class Factory final : public IClassFactory {
 Factory g_control_factory(&CreateControlObject);
 Factory g_page_factory(&CreatePropertyPage);
 
-std::string ModuleFile() {
-  char path[MAX_PATH + 1];
-  const DWORD n = ::GetModuleFileNameA(ThisModuleHandle(), path, sizeof path);
-  return n == 0 || n > MAX_PATH ? std::string() : std::string(path, n);
+// Keys, value names and the fixed values are ASCII.
+std::wstring Widen(const std::string& ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The DLL's own path, in UTF-16 as the system keeps it: the folder's name may
+// have no spelling in the ANSI code page. Empty when it cannot be had.
+std::wstring ModuleFile() {
+  std::wstring path(32768, L'\0');
+  const DWORD n =
+      ::GetModuleFileNameW(ThisModuleHandle(), path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0 || n >= path.size()) return {};
+  path.resize(n);
+  return path;
 }
 
 // Writes `value` as the default (or named) value of HKCR\`key`.
-bool SetClassesValue(const std::string& key, const char* name, const std::string& value) {
+bool SetClassesValue(const std::string& key, const char* name, const std::wstring& value) {
   HKEY opened = nullptr;
-  if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened,
-                        nullptr) != ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &opened, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  const LONG done =
-      ::RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
+  const std::wstring value_name = name != nullptr ? Widen(name) : std::wstring();
+  const LONG done = ::RegSetValueExW(opened, name != nullptr ? value_name.c_str() : nullptr, 0,
+                                     REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   ::RegCloseKey(opened);
   return done == ERROR_SUCCESS;
+}
+bool SetClassesValue(const std::string& key, const char* name, const std::string& ascii) {
+  return SetClassesValue(key, name, Widen(ascii));
 }
 
 bool DeleteClassesTree(const std::string& key) {
@@ -76,26 +90,26 @@ bool DeleteClassesTree(const std::string& key) {
 }
 
 bool RegisterServerClass(const std::string& classId, const char* progId, const char* typeName,
-                         const std::string& server) {
+                         const std::wstring& server) {
   const std::string key = std::string("CLSID\\") + classId;
-  return SetClassesValue(key, nullptr, typeName) &&
+  return SetClassesValue(key, nullptr, std::string(typeName)) &&
          SetClassesValue(key + "\\InprocServer32", nullptr, server) &&
-         SetClassesValue(key + "\\InprocServer32", "ThreadingModel", "Apartment") &&
-         SetClassesValue(key + "\\ProgID", nullptr, progId) &&
-         SetClassesValue(progId, nullptr, typeName) &&
+         SetClassesValue(key + "\\InprocServer32", "ThreadingModel", std::string("Apartment")) &&
+         SetClassesValue(key + "\\ProgID", nullptr, std::string(progId)) &&
+         SetClassesValue(progId, nullptr, std::string(typeName)) &&
          SetClassesValue(std::string(progId) + "\\CLSID", nullptr, classId);
 }
 
-bool RegisterControlClass(const std::string& server) {
+bool RegisterControlClass(const std::wstring& server) {
   const std::string key = std::string("CLSID\\") + kControlClassId;
   return RegisterServerClass(kControlClassId, kControlProgId, kControlTypeName, server) &&
-         SetClassesValue(key + "\\Control", nullptr, "") &&
-         SetClassesValue(key + "\\MiscStatus", nullptr, "0") &&
+         SetClassesValue(key + "\\Control", nullptr, std::string()) &&
+         SetClassesValue(key + "\\MiscStatus", nullptr, std::string("0")) &&
          SetClassesValue(key + "\\MiscStatus\\1", nullptr, std::to_string(kControlMiscStatus)) &&
          SetClassesValue(key + "\\ToolboxBitmap32", nullptr,
-                         server + ", " + std::to_string(kToolboxBitmap)) &&
-         SetClassesValue(key + "\\TypeLib", nullptr, kLibraryId) &&
-         SetClassesValue(key + "\\Version", nullptr, "2.0");
+                         server + L", " + std::to_wstring(kToolboxBitmap)) &&
+         SetClassesValue(key + "\\TypeLib", nullptr, std::string(kLibraryId)) &&
+         SetClassesValue(key + "\\Version", nullptr, std::string("2.0"));
 }
 
 INT_PTR CALLBACK AboutProcedure(HWND dialog, UINT message, WPARAM first, LPARAM) {
@@ -144,11 +158,9 @@ STDAPI DllCanUnloadNow() {
 
 STDAPI DllRegisterServer() {
   using namespace purgewell;
-  const std::string server = ModuleFile();
-  std::wstring wide(MAX_PATH + 1, L'\0');
-  const DWORD n = ::GetModuleFileNameW(ThisModuleHandle(), wide.data(), MAX_PATH + 1);
-  if (server.empty() || n == 0 || n > MAX_PATH) return kSelfRegTypeLib;
-  wide.resize(n);
+  std::wstring wide = ModuleFile();
+  if (wide.empty()) return kSelfRegTypeLib;
+  const std::wstring& server = wide;
   ITypeLib* library = nullptr;
   if (FAILED(::LoadTypeLibEx(wide.c_str(), REGKIND_NONE, &library))) return kSelfRegTypeLib;
   const std::wstring folder = wide.substr(0, wide.find_last_of(L'\\') + 1);
