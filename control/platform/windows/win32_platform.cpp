@@ -100,10 +100,14 @@ int ToDescriptor(HANDLE handle) {
   return static_cast<int>(reinterpret_cast<intptr_t>(handle));
 }
 
-// The system's last error, with "exists" spelt one way.
+// The system's last error, with "exists" spelt one way, and "not found" too:
+// a name whose folder is missing matches no entry either, as POSIX says with
+// the one ENOENT.
 int LastError() {
   const DWORD error = ::GetLastError();
-  return error == ERROR_FILE_EXISTS ? err::kExists : static_cast<int>(error);
+  if (error == ERROR_FILE_EXISTS) return err::kExists;
+  if (error == ERROR_PATH_NOT_FOUND) return err::kNotFound;
+  return static_cast<int>(error);
 }
 
 // ANSI to UTF-16, exactly: false when the text is no valid ANSI text.

@@ -374,6 +374,15 @@ void Run(const std::string& work, const std::string& drive) {
         "a missing file: FALSE, OnError(2) alone, LastErrorNumber 2 (" +
             control.Text(L"LastErrorDescription") + ")");
 
+  // A name in a folder that does not exist matches no entry either: the same 2.
+  sink.heard.clear();
+  const bool nowhere =
+      control.Method(L"DeleteFile", {Str(work + "\\no such folder\\x.txt"), Long(1)});
+  Check(!nowhere && sink.heard.size() == 1 && sink.heard[0].id == 2 &&
+            sink.heard[0].numbers.at(0) == ERROR_FILE_NOT_FOUND &&
+            control.Number(L"LastErrorNumber") == ERROR_FILE_NOT_FOUND,
+        "a file in a missing folder: FALSE, OnError(2) alone, LastErrorNumber 2");
+
   // A tree: every file and every folder, the folder itself last.
   const std::string tree = work + "\\tree";
   CreateDirectoryA(tree.c_str(), nullptr);
