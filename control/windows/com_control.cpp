@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,67 @@ class EventPoint final : public IConnectionPoint {
   DWORD next_cookie_ = 1;
 };
 
+// Lists the control's one connection point, for containers that enumerate
+// them instead of asking for the events' interface.
+class PointEnumerator final : public IEnumConnectionPoints {
+ public:
+  PointEnumerator(IConnectionPoint& point, ULONG position) : point_(point), position_(position) {
+    point_.AddRef();
+    CountModuleObject(1);
+  }
+  ~PointEnumerator() {
+    point_.Release();
+    CountModuleObject(-1);
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IEnumConnectionPoints) return E_NOINTERFACE;
+    *object = static_cast<IEnumConnectionPoints*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points, ULONG* fetched) override {
+    if (points == nullptr || (count > 1 && fetched == nullptr)) return E_POINTER;
+    ULONG given = 0;
+    if (count > 0 && position_ == 0) {
+      points[0] = &point_;
+      point_.AddRef();
+      given = 1;
+      position_ = 1;
+    }
+    if (fetched != nullptr) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+    const ULONG left = 1 - position_;
+    position_ += count < left ? count : left;
+    return count <= left ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    position_ = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = new (std::nothrow) PointEnumerator(point_, position_);
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  IConnectionPoint& point_;
+  ULONG position_;  // 0: the point is next; 1: the end
+  std::atomic<ULONG> references_{1};
+};
+
 class EventBridge final : public PurgewellEvents {
  public:
   explicit EventBridge(EventPoint& point) : point_(point) {}
@@ -346,8 +408,9 @@ class ControlObject final : public IDispatch,
 
   // IConnectionPointContainer
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** out) override {
-    if (out != nullptr) *out = nullptr;
-    return E_NOTIMPL;
+    if (out == nullptr) return E_POINTER;
+    *out = new (std::nothrow) PointEnumerator(point_, 0);
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
     if (out == nullptr) return E_POINTER;

@@ -310,6 +310,32 @@ void Run(const std::string& work, const std::string& drive) {
   Check(point != nullptr && SUCCEEDED(point->Advise(&sink, &cookie)),
         "the connection point of _DPurgewellEvents takes the sink");
 
+  // Enumerated, the container lists that one point: once, then the end;
+  // Reset, Skip and Clone keep their places.
+  IEnumConnectionPoints* points = nullptr;
+  IConnectionPoint* listed[2] = {};
+  ULONG fetched = 0;
+  IID listed_iid{};
+  bool enumerated = container != nullptr && SUCCEEDED(container->EnumConnectionPoints(&points)) &&
+                    points != nullptr && points->Next(2, listed, &fetched) == S_FALSE &&
+                    fetched == 1 && SUCCEEDED(listed[0]->GetConnectionInterface(&listed_iid)) &&
+                    listed_iid == kEvents && points->Next(1, listed + 1, &fetched) == S_FALSE &&
+                    fetched == 0 && points->Reset() == S_OK && points->Skip(1) == S_OK &&
+                    points->Skip(1) == S_FALSE;
+  if (listed[0] != nullptr) listed[0]->Release();
+  listed[0] = nullptr;
+  IEnumConnectionPoints* copy = nullptr;
+  if (enumerated) {
+    points->Reset();
+    enumerated = SUCCEEDED(points->Clone(&copy)) && copy != nullptr &&
+                 copy->Next(1, listed, nullptr) == S_OK;
+    if (listed[0] != nullptr && enumerated) listed[0]->Release();
+  }
+  if (copy != nullptr) copy->Release();
+  if (points != nullptr) points->Release();
+  Check(enumerated,
+        "EnumConnectionPoints lists the events' point once, with Reset, Skip and Clone");
+
   Check(control.Text(L"Version") == "Version: 2.0.3", "Version reads " + control.Text(L"Version"));
   Check(control.Id(L"deletefile") == 5 && control.Id(L"ClearFreeSpace") == 6 &&
             control.Id(L"AboutBox") == -552 && control.Id(L"NoSuchMember") == DISPID_UNKNOWN,
