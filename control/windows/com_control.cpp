@@ -121,6 +121,49 @@ bool SameNameIgnoringCase(const wchar_t* wide, std::string_view name) {
 
 class ControlObject;
 
+// A read-only property written: the automation error, as an exception of the call.
+HRESULT SetNotSupported(EXCEPINFO* exception) {
+  if (exception == nullptr) return CTL_E_SETNOTSUPPORTED;
+  *exception = EXCEPINFO{};
+  exception->scode = CTL_E_SETNOTSUPPORTED;
+  exception->bstrSource = ::SysAllocString(L"Purgewell");
+  return DISP_E_EXCEPTION;
+}
+
+// The arguments of a call in the member's order: the positional ones (which
+// arrive last first), then each named one (by the parameter's index, as
+// GetIDsOfNames gives it) at its place. Every parameter is required.
+HRESULT PlaceArguments(const MemberInfo& member, InvokeKind kind, const DISPPARAMS& params,
+                       std::vector<const VARIANTARG*>& ordered, UINT* badArg) {
+  ordered.clear();
+  if (kind == InvokeKind::PropertyPut) {
+    for (UINT i = 0; i < params.cArgs; ++i) ordered.push_back(&params.rgvarg[params.cArgs - 1 - i]);
+    return S_OK;
+  }
+  const UINT named = params.cNamedArgs;
+  if (named == 0) {
+    for (UINT i = 0; i < params.cArgs; ++i) ordered.push_back(&params.rgvarg[params.cArgs - 1 - i]);
+    return S_OK;
+  }
+  const size_t count = member.params.size();
+  if (params.cArgs > count) return DISP_E_BADPARAMCOUNT;
+  ordered.assign(count, nullptr);
+  const UINT positional = params.cArgs - named;
+  for (UINT i = 0; i < positional; ++i) ordered[i] = &params.rgvarg[params.cArgs - 1 - i];
+  for (UINT k = 0; k < named; ++k) {
+    const DISPID at = params.rgdispidNamedArgs[k];
+    if (at < 0 || static_cast<size_t>(at) >= count || ordered[static_cast<size_t>(at)] != nullptr) {
+      if (badArg != nullptr) *badArg = k;
+      return DISP_E_PARAMNOTFOUND;
+    }
+    ordered[static_cast<size_t>(at)] = &params.rgvarg[k];
+  }
+  for (const VARIANTARG* given : ordered) {
+    if (given == nullptr) return DISP_E_PARAMNOTOPTIONAL;
+  }
+  return S_OK;
+}
+
 // The connection point of _DPurgewellEvents: every advised sink hears every
 // event, in the order they were advised.
 class EventPoint final : public IConnectionPoint {
@@ -368,22 +411,29 @@ class ControlObject final : public IDispatch,
       return DISP_E_MEMBERNOTFOUND;
     }
 
-    // Named arguments: only the value of a property put.
-    if (params->cNamedArgs > 0 && !(kind == InvokeKind::PropertyPut && params->cNamedArgs == 1 &&
-                                    params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT)) {
-      return DISP_E_NONAMEDARGS;
+    if (kind == InvokeKind::PropertyPut) {
+      // A property put names its one value, and a read-only property is refused
+      // before its value is looked at.
+      if (params->cNamedArgs > 1 ||
+          (params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) {
+        return DISP_E_NONAMEDARGS;
+      }
+      if (member->kind == MemberKind::ReadOnlyProperty) return SetNotSupported(exception);
+    }
+    std::vector<const VARIANTARG*> ordered;
+    if (const HRESULT placed = PlaceArguments(*member, kind, *params, ordered, badArg);
+        FAILED(placed)) {
+      return placed;
     }
 
-    std::vector<Variant> args(params->cArgs);
-    for (UINT i = 0; i < params->cArgs; ++i) {
-      // The arguments arrive last first.
-      const VARIANTARG& given = params->rgvarg[params->cArgs - 1 - i];
+    std::vector<Variant> args(ordered.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
       const ArgType type =
           kind == InvokeKind::PropertyPut
               ? member->resultType
               : (i < member->params.size() ? member->params[i].type : ArgType::Long);
-      if (!FromVariant(given, type, args[i])) {
-        if (badArg != nullptr) *badArg = params->cArgs - 1 - i;
+      if (!FromVariant(*ordered[i], type, args[i])) {
+        if (badArg != nullptr) *badArg = static_cast<UINT>(ordered[i] - params->rgvarg);
         return DISP_E_TYPEMISMATCH;
       }
     }
@@ -393,13 +443,7 @@ class ControlObject final : public IDispatch,
     Variant value;
     const HRESULT outcome = control_ ? control_->Invoke(id, kind, args, &value) : E_UNEXPECTED;
     Release();
-    if (outcome == CTL_E_SETNOTSUPPORTED && exception != nullptr) {
-      // A read-only property: the automation error, as an exception of the call.
-      *exception = EXCEPINFO{};
-      exception->scode = CTL_E_SETNOTSUPPORTED;
-      exception->bstrSource = ::SysAllocString(L"Purgewell");
-      return DISP_E_EXCEPTION;
-    }
+    if (outcome == CTL_E_SETNOTSUPPORTED) return SetNotSupported(exception);
     if (FAILED(outcome)) return outcome;
     if (kind == InvokeKind::PropertyPut) dirty_ = true;  // the control is modified
     if (result != nullptr) ToVariant(value, result);

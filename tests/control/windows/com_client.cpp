@@ -365,6 +365,14 @@ void Run(const std::string& work, const std::string& drive) {
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
+  // A read-only property is refused before its value is looked at: a text
+  // written to a number is the same refusal, not a type mismatch.
+  EXCEPINFO text_exception{};
+  const HRESULT text_put = control.Call(L"LastErrorNumber", DISPATCH_PROPERTYPUT,
+                                        {Str("not a number")}, nullptr, &text_exception);
+  Check(text_put == DISP_E_EXCEPTION && text_exception.scode == kSetNotSupported,
+        "writing text to LastErrorNumber is refused as read-only, not as a type mismatch");
+  SysFreeString(text_exception.bstrSource);
 
   // One file, three passes: progress, then the file deleted; the file is gone.
   const std::string file = work + "\\one file.bin";
@@ -408,6 +416,46 @@ void Run(const std::string& work, const std::string& drive) {
             sink.heard[0].numbers.at(0) == ERROR_FILE_NOT_FOUND &&
             control.Number(L"LastErrorNumber") == ERROR_FILE_NOT_FOUND,
         "a file in a missing folder: FALSE, OnError(2) alone, LastErrorNumber 2");
+
+  // Named arguments, as VBA passes them (DeleteFile lNumberOfPasses:=1,
+  // sFileName:=f), go to their parameters whatever their order; a name that is
+  // no parameter is refused and nothing is shredded.
+  const std::string named_file = work + "\\named.bin";
+  WriteFileOf(named_file, 100, "");
+  LPOLESTR wrong_names[] = {const_cast<LPOLESTR>(L"DeleteFile"),
+                            const_cast<LPOLESTR>(L"sNoSuchParameter")};
+  DISPID wrong_ids[2] = {};
+  const HRESULT unknown_name =
+      dispatch->GetIDsOfNames(IID_NULL, wrong_names, 2, LOCALE_USER_DEFAULT, wrong_ids);
+  LPOLESTR names[] = {const_cast<LPOLESTR>(L"DeleteFile"), const_cast<LPOLESTR>(L"lNumberOfPasses"),
+                      const_cast<LPOLESTR>(L"sFileName")};
+  DISPID ids[3] = {};
+  const HRESULT named_ids = dispatch->GetIDsOfNames(IID_NULL, names, 3, LOCALE_USER_DEFAULT, ids);
+  auto call_named = [&](DISPID passesId, DISPID fileId) {
+    VARIANT wire[2];
+    wire[0] = Long(1);
+    wire[1] = Str(named_file);
+    DISPID named_at[2] = {passesId, fileId};
+    DISPPARAMS params{wire, named_at, 2, 2};
+    VARIANT out;
+    VariantInit(&out);
+    EXCEPINFO ignored{};
+    const HRESULT called = dispatch->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                                            &params, &out, &ignored, nullptr);
+    const bool shredded_now =
+        SUCCEEDED(called) && V_VT(&out) == VT_BOOL && V_BOOL(&out) == VARIANT_TRUE;
+    VariantClear(&wire[0]);
+    VariantClear(&wire[1]);
+    VariantClear(&out);
+    return std::pair{called, shredded_now};
+  };
+  const auto refused = call_named(ids[1], 7);  // no parameter 7
+  const bool kept_by_refusal = Exists(named_file);
+  const auto by_name = call_named(ids[1], ids[2]);
+  Check(unknown_name == DISP_E_UNKNOWNNAME && SUCCEEDED(named_ids) && ids[1] == 1 && ids[2] == 0 &&
+            refused.first == DISP_E_PARAMNOTFOUND && kept_by_refusal && by_name.second &&
+            !Exists(named_file),
+        "named arguments reach their parameters in any order; an unknown one is refused");
 
   // A tree: every file and every folder, the folder itself last.
   const std::string tree = work + "\\tree";
