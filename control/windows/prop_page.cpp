@@ -73,9 +73,24 @@ class PropertyPage final : public IPropertyPage {
     *info = PROPPAGEINFO{};
     info->cb = sizeof *info;
     info->pszTitle = CopyText(L"Version");  // string 200
-    // 250 x 110 dialog units in pixels of the dialog's font.
+    // 250 x 110 dialog units in pixels of the dialog's font, which a frame
+    // asks for before the page is made: then a hidden copy of the page
+    // (under a hidden window of its own, as the page is a child) measures them.
     RECT size{0, 0, 250, 110};
-    if (window_ != nullptr) ::MapDialogRect(window_, &size);
+    if (window_ != nullptr) {
+      ::MapDialogRect(window_, &size);
+    } else {
+      HWND holder = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ThisModuleHandle(), nullptr);
+      HWND measured =
+          holder == nullptr
+              ? nullptr
+              : ::CreateDialogParamA(ThisModuleHandle(), MAKEINTRESOURCEA(kPropertyPageDialog),
+                                     holder, &Procedure, 0);
+      if (measured != nullptr) ::MapDialogRect(measured, &size);
+      if (measured != nullptr) ::DestroyWindow(measured);
+      if (holder != nullptr) ::DestroyWindow(holder);
+    }
     info->size.cx = size.right;
     info->size.cy = size.bottom;
     return S_OK;

@@ -739,6 +739,12 @@ void RunContainer() {
   if (specify) specify->Release();
   Check(page != nullptr, "the property page class makes a page");
   if (page != nullptr) {
+    // A frame sizes itself from the page's size before it makes the page:
+    // pixels, the same before and after, not the template's dialog units.
+    PROPPAGEINFO before{};
+    before.cb = sizeof before;
+    page->GetPageInfo(&before);
+    CoTaskMemFree(before.pszTitle);
     HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
                                  nullptr, nullptr);
     RECT area{0, 0, 400, 200};
@@ -752,6 +758,10 @@ void RunContainer() {
     Check(SUCCEEDED(shown) && title == "Version" && std::string(text) == "Version: 2.0.3." &&
               page->IsPageDirty() == S_FALSE,
           "the page, titled \"" + title + "\", shows \"" + text + "\" and edits nothing");
+    Check(before.size.cx == page_info.size.cx && before.size.cy == page_info.size.cy &&
+              before.size.cx > 250 && before.size.cy > 110,
+          "the page's size is in pixels before it is made: " + std::to_string(before.size.cx) +
+              " x " + std::to_string(before.size.cy));
     CoTaskMemFree(page_info.pszTitle);
     CoTaskMemFree(page_info.pszDocString);
     CoTaskMemFree(page_info.pszHelpFile);
