@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/module_count.h"
+#include "one_interface.h"
 #include "purgewell/events.h"
 #include "purgewell/module_identity.h"
 #include "purgewell/purgewell_ctrl.h"
@@ -222,31 +223,13 @@ class EventPoint final : public IConnectionPoint {
 
 // Lists the control's one connection point, for containers that enumerate
 // them instead of asking for the events' interface.
-class PointEnumerator final : public IEnumConnectionPoints {
+class PointEnumerator final : public OneInterface<IEnumConnectionPoints> {
  public:
-  PointEnumerator(IConnectionPoint& point, ULONG position) : point_(point), position_(position) {
+  PointEnumerator(IConnectionPoint& point, ULONG position)
+      : OneInterface(IID_IEnumConnectionPoints), point_(point), position_(position) {
     point_.AddRef();
-    CountModuleObject(1);
   }
-  ~PointEnumerator() {
-    point_.Release();
-    CountModuleObject(-1);
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IEnumConnectionPoints) return E_NOINTERFACE;
-    *object = static_cast<IEnumConnectionPoints*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ~PointEnumerator() override { point_.Release(); }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points, ULONG* fetched) override {
     if (points == nullptr || (count > 1 && fetched == nullptr)) return E_POINTER;
@@ -278,7 +261,6 @@ class PointEnumerator final : public IEnumConnectionPoints {
  private:
   IConnectionPoint& point_;
   ULONG position_;  // 0: the point is next; 1: the end
-  std::atomic<ULONG> references_{1};
 };
 
 class EventBridge final : public PurgewellEvents {

@@ -9,6 +9,7 @@
 
 #include "com_control.h"
 #include "module/module_count.h"
+#include "one_interface.h"
 #include "purgewell/version.h"
 #include "resources.h"
 
@@ -17,35 +18,18 @@ namespace {
 
 constexpr int kVersionText = 204;
 
-class PropertyPage final : public IPropertyPage {
+class PropertyPage final : public OneInterface<IPropertyPage> {
  public:
-  PropertyPage() {
+  PropertyPage() : OneInterface(IID_IPropertyPage) {
     // Unlike the Version property, the page's text ends with a period.
     char text[64];
     std::snprintf(text, sizeof text, "Version: %i.%i.%i.", PURGEWELL_VERSION_MAJOR,
                   PURGEWELL_VERSION_MINOR, PURGEWELL_VERSION_PATCH);
     version_ = text;
-    CountModuleObject(+1);
   }
-  ~PropertyPage() {
+  ~PropertyPage() override {
     if (window_ != nullptr) ::DestroyWindow(window_);
     if (site_ != nullptr) site_->Release();
-    CountModuleObject(-1);
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IPropertyPage) return E_NOINTERFACE;
-    *object = static_cast<IPropertyPage*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* site) override {
@@ -125,7 +109,6 @@ class PropertyPage final : public IPropertyPage {
     return copy;
   }
 
-  std::atomic<ULONG> references_{1};
   IPropertyPageSite* site_ = nullptr;
   HWND window_ = nullptr;
   std::string version_;
