@@ -240,7 +240,7 @@ int16_t ControlCore::WorkerMain(const ShredThreadParams& params) {
   } catch (...) {
     engine_.ReportSystemError(err::kInternal);
   }
-  if (params.operation == Operation::ClearFreeSpace) held_back_.store(engine_.HeldBackBytes);
+  if (params.operation == Operation::ClearFreeSpace) held_back_.store(engine_.HeldBack());
   PublishLastError(engine_.State().ErrorNumber(), engine_.State().ErrorText());
   engine_.State().SetTarget(nullptr);
   std::shared_ptr<CEventSink> sink;

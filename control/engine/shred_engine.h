@@ -195,6 +195,13 @@ class CShredEngine {
   // What the running (or last) operation was asked to do. The host's thread
   // writes it before the worker starts; each file worker copies it whole.
   ShredSettings Settings;
+  // Bytes the file system still held back when the last free-space fill ended.
+  uint64_t HeldBack() const { return HeldBackBytes; }
+
+ private:
+  friend class FreeSpaceFill;  // one fill of a drive's free space
+
+  // The file being shredded, as its progress names it.
   std::string CurrentFileName;
   // What became of the entry being shredded (each file worker keeps its own).
   struct FileTrack {
@@ -209,11 +216,7 @@ class CShredEngine {
   uint64_t ProgressTotal = 0;
   uint64_t ProgressDone = 0;
   bool ReportProgress = false;
-  // Bytes the file system still held back when the last free-space fill ended.
-  uint64_t HeldBackBytes = 0;
-
- private:
-  friend class FreeSpaceFill;  // one fill of a drive's free space
+  uint64_t HeldBackBytes = 0;  // see HeldBack
 
   // A regular file open for overwriting, with what it is and its length.
   struct OpenedFile {
