@@ -14,6 +14,9 @@ namespace purgewell::err {
 #ifdef _WIN32
 inline constexpr int kNotFound = ERROR_FILE_NOT_FOUND;
 inline constexpr int kExists = ERROR_ALREADY_EXISTS;
+// A file made only if new (the fill files) that is there already: the code the
+// system gives a create-new.
+inline constexpr int kCreateExists = ERROR_FILE_EXISTS;
 inline constexpr int kInvalid = ERROR_INVALID_PARAMETER;
 inline constexpr int kBadDrive = ERROR_INVALID_DRIVE;
 inline constexpr int kCancelled = ERROR_CANCELLED;
@@ -35,6 +38,7 @@ inline constexpr int kChanged = ERROR_BUSY;
 #else
 inline constexpr int kNotFound = ENOENT;
 inline constexpr int kExists = EEXIST;
+inline constexpr int kCreateExists = EEXIST;
 inline constexpr int kInvalid = EINVAL;
 inline constexpr int kBadDrive = EINVAL;
 inline constexpr int kCancelled = ECANCELED;

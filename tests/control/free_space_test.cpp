@@ -125,7 +125,7 @@ TEST_F(FreeSpaceTest, LeftoverFillFileStopsTheRunAndSurvives) {
   WriteFile(dir / "PGWTEMP", "leftover");
   Wipe(dir.path());
   EXPECT_THAT(rig.Events(),
-              ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(err::kExists)));
+              ElementsAre("FreeSpace 0% 0/0", "Error " + std::to_string(err::kCreateExists)));
   EXPECT_TRUE(rig.platform->writes().empty());
   EXPECT_EQ(ReadFile(dir / "PGWTEMP"), "leftover");
 }
@@ -232,7 +232,7 @@ TEST_F(FreeSpaceHonestyTest, LeftoverOfEitherFillFileFailsTheWipe) {
     fresh.platform->capacity = 1000000;
     fresh.engine.Settings.Passes = 1;
     fresh.engine.ClearDriveFreeSpace(d.path());
-    EXPECT_EQ(fresh.engine.State().ErrorNumber(), err::kExists);
+    EXPECT_EQ(fresh.engine.State().ErrorNumber(), err::kCreateExists);
     EXPECT_EQ(ReadFile(d / leftover), "left from before");
   }
 }

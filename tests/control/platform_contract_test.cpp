@@ -183,7 +183,7 @@ TEST_P(PlatformContractTest, FillFilesVanishWhenClosedAndALeftoverStopsThem) {
   EXPECT_TRUE(ListNames(dir.path()).empty());
 
   WriteFile(dir / "PGWTEMP1", "left over");
-  EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP1", false).error, err::kExists);
+  EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP1", false).error, err::kCreateExists);
   EXPECT_EQ(ReadFile(dir / "PGWTEMP1"), "left over");
 }
 

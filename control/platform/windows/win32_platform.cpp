@@ -679,7 +679,11 @@ class Win32Platform final : public Platform {
                         (unbuffered ? FILE_FLAG_NO_BUFFERING : FILE_FLAG_WRITE_THROUGH);
     HANDLE handle = ::CreateFileA(JoinPath(folder, name).c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, flags, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return Result<int>::Fail(LastError());
+    if (handle == INVALID_HANDLE_VALUE) {
+      // A leftover fill file: the create-new's own code, not the one of a rename.
+      return Result<int>::Fail(::GetLastError() == ERROR_FILE_EXISTS ? err::kCreateExists
+                                                                     : LastError());
+    }
     return {ToDescriptor(handle), 0};
   }
 

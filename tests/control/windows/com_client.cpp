@@ -12,6 +12,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -589,6 +590,20 @@ void Run(const std::string& work, const std::string& drive) {
       !lone && sink.heard.size() == 1 && sink.heard[0].id == 2 && sink.heard[0].numbers.at(0) == 15,
       "ClearFreeSpace(\"C\"): FALSE and OnError(15)");
   if (!drive.empty()) {
+    // A fill file left by an earlier run is reported with a create-new's code
+    // (80) and kept: the wipe does not take it over.
+    const std::string leftover = drive.substr(0, 3) + "PGWTEMP";
+    WriteFileOf(leftover, 10, "");
+    sink.heard.clear();
+    const bool over_leftover = control.Method(L"ClearFreeSpace", {Str(drive), Long(1)});
+    Check(!over_leftover && Count(sink.heard, 2) >= 1 &&
+              std::find_if(sink.heard.begin(), sink.heard.end(),
+                           [](const Heard& h) {
+                             return h.id == 2 && h.numbers.at(0) == ERROR_FILE_EXISTS;
+                           }) != sink.heard.end() &&
+              Exists(leftover),
+          "a leftover fill file: FALSE, OnError(80), the file kept");
+    DeleteFileA(leftover.c_str());
     sink.heard.clear();
     const bool wiped = control.Method(L"ClearFreeSpace", {Str(drive), Long(1)});
     const size_t reports = Count(sink.heard, 5);

@@ -65,7 +65,7 @@ TEST_F(Win32PlatformTest, AReadOnlyFileBecomesWritableForItsOwner) {
 TEST_F(Win32PlatformTest, AFillFileHoldsItsNameWhileOpen) {
   const Result<int> first = platform->CreateFillFile(dir.path(), "PGWTEMP", false);
   ASSERT_TRUE(first.ok()) << first.error;
-  EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP", false).error, err::kExists);
+  EXPECT_EQ(platform->CreateFillFile(dir.path(), "PGWTEMP", false).error, err::kCreateExists);
   EXPECT_TRUE(::GetFileAttributesA(In("PGWTEMP").c_str()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(platform->Close(first.value), 0);
   EXPECT_FALSE(testing::Exists(In("PGWTEMP")));
