@@ -137,11 +137,8 @@ HRESULT SetNotSupported(EXCEPINFO* exception) {
 HRESULT PlaceArguments(const MemberInfo& member, InvokeKind kind, const DISPPARAMS& params,
                        std::vector<const VARIANTARG*>& ordered, UINT* badArg) {
   ordered.clear();
-  if (kind == InvokeKind::PropertyPut) {
-    for (UINT i = 0; i < params.cArgs; ++i) ordered.push_back(&params.rgvarg[params.cArgs - 1 - i]);
-    return S_OK;
-  }
-  const UINT named = params.cNamedArgs;
+  // A property put's one named argument is its value, in the only place there is.
+  const UINT named = kind == InvokeKind::PropertyPut ? 0 : params.cNamedArgs;
   if (named == 0) {
     for (UINT i = 0; i < params.cArgs; ++i) ordered.push_back(&params.rgvarg[params.cArgs - 1 - i]);
     return S_OK;
